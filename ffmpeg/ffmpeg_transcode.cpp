@@ -1,0 +1,759 @@
+// The transcode loop: read, decode, adjust sound and pictures, encode or copy,
+// write interleaved; then flush and write the trailers.
+#include "ffmpeg_internal.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <thread>
+
+extern "C" {
+#include <libavutil/imgutils.h>
+#include <libavutil/intreadwrite.h>
+#include <libavutil/pixdesc.h>
+#include <libavutil/time.h>
+}
+
+namespace ffdrv {
+
+constexpr int kAudioPacketLimit = 131072;  // bytes of silence at most per insertion
+constexpr int kAudioDriftThreshold = 50;   // samples
+constexpr int64_t kDiscontinuityThreshold = 10LL * AV_TIME_BASE;
+
+static FILE* g_vstats_file = nullptr;
+
+static int64_t round_nearest(double x) {
+    return static_cast<int64_t>(x < 0 ? x - 0.5 : x + 0.5);
+}
+
+static double input_sync_time(const OutputStream* ost) {
+    const InputStream* ist = ost->sync_ist;
+    return double(ist->pts + g_run.input_files[ist->file_index].ts_offset - g_opt.start_time) / AV_TIME_BASE;
+}
+
+static double output_time(const OutputStream* ost) {
+    if (ost->enc && ost->encoding_needed) return double(ost->sync_opts) * av_q2d(ost->enc->time_base);
+    return double(ost->last_pts_out) * av_q2d(ost->st->time_base);
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+int write_packet(OutputStream* ost, AVPacket* pkt) {
+    OutputFile& of = g_run.output_files[ost->file_index];
+    pkt->stream_index = ost->index;
+    // Containers refuse decoding times that go backwards.
+    if (pkt->dts != AV_NOPTS_VALUE && ost->last_mux_dts != AV_NOPTS_VALUE && pkt->dts <= ost->last_mux_dts) {
+        const int64_t fixed = ost->last_mux_dts + 1;
+        if (pkt->pts != AV_NOPTS_VALUE && pkt->pts >= pkt->dts) pkt->pts = std::max(pkt->pts, fixed);
+        pkt->dts = fixed;
+    }
+    if (pkt->dts != AV_NOPTS_VALUE) ost->last_mux_dts = pkt->dts;
+    if (pkt->pts != AV_NOPTS_VALUE) ost->last_pts_out = pkt->pts + std::max<int64_t>(pkt->duration, 0);
+    const int ret = av_interleaved_write_frame(of.ctx, pkt);
+    if (ret < 0 || (of.ctx->pb && of.ctx->pb->error < 0)) {
+        if (!of.write_failed) emsg("Error while writing to output file #%d\n", ost->file_index);
+        of.write_failed = true;
+        av_packet_unref(pkt);
+        return -1;
+    }
+    return 0;
+}
+
+static void write_video_stats(OutputStream* ost, int frame_size) {
+    if (!g_vstats_file) {
+        time_t now = time(nullptr);
+        struct tm tmv;
+        localtime_r(&now, &tmv);
+        char name[64];
+        snprintf(name, sizeof name, "vstats_%02d%02d%02d.log", tmv.tm_hour, tmv.tm_min, tmv.tm_sec);
+        g_vstats_file = fopen(name, "w");
+        if (!g_vstats_file) {
+            perror("fopen");
+            return;
+        }
+    }
+    AVCodecContext* enc = ost->enc;
+    fprintf(g_vstats_file, "frame= %5d q= %2.1f ", static_cast<int>(ost->frame_number), ost->quality / (float)FF_QP2LAMBDA);
+    if (enc->flags & AV_CODEC_FLAG_PSNR) {
+        const double scale = double(enc->width) * enc->height * 255.0 * 255.0;
+        const double d = ost->last_error[0] / scale;
+        fprintf(g_vstats_file, "PSNR= %6.2f ", d > 0 ? -10.0 * log10(d) : INFINITY);
+    }
+    fprintf(g_vstats_file, "f_size= %6d ", frame_size);
+    const double ti1 = std::max(0.01, double(ost->sync_opts) * av_q2d(enc->time_base));
+    const double bitrate = frame_size * 8 / av_q2d(enc->time_base) / 1000.0;
+    const double avg_bitrate = double(g_run.video_size) * 8 / ti1 / 1000.0;
+    fprintf(g_vstats_file, "s_size= %8.0fkB time= %0.3f br= %7.1fkbits/s avg_br= %7.1fkbits/s ",
+            double(g_run.video_size) / 1024, ti1, bitrate, avg_bitrate);
+    fprintf(g_vstats_file, "type= %c\n", av_get_picture_type_char(static_cast<AVPictureType>(ost->pict_type)));
+}
+
+// Takes every packet the encoder has ready and writes it.
+static int drain_encoder(OutputStream* ost) {
+    AVCodecContext* enc = ost->enc;
+    AVPacket* pkt = ost->pkt;
+    for (;;) {
+        int ret = avcodec_receive_packet(enc, pkt);
+        if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) return 0;
+        if (ret < 0) return ret;
+        const int size = pkt->size;
+        if (ost->type == AVMEDIA_TYPE_VIDEO) {
+            size_t sd_size = 0;
+            const uint8_t* sd = av_packet_get_side_data(pkt, AV_PKT_DATA_QUALITY_STATS, &sd_size);
+            if (sd && sd_size >= 5) {
+                ost->quality = static_cast<float>(AV_RL32(sd));
+                ost->pict_type = sd[4];
+                ost->has_quality = true;
+                const int nerr = sd_size >= 6 ? sd[5] : 0;
+                for (int i = 0; i < 3 && i < nerr && 8 + 8 * (i + 1) <= static_cast<int>(sd_size); ++i)
+                    ost->last_error[i] = AV_RL64(sd + 8 + 8 * i);
+            }
+            if (ost->logfile && enc->stats_out) fprintf(ost->logfile, "%s", enc->stats_out);
+            g_run.video_size += size;
+        } else {
+            g_run.audio_size += size;
+            pkt->flags |= AV_PKT_FLAG_KEY;
+        }
+        av_packet_rescale_ts(pkt, enc->time_base, ost->st->time_base);
+        if (write_packet(ost, pkt) < 0) return -1;
+        av_packet_unref(pkt);
+        if (ost->type == AVMEDIA_TYPE_VIDEO && g_opt.do_vstats && size) write_video_stats(ost, size);
+    }
+}
+
+static int encode_frame(OutputStream* ost, AVFrame* frame) {
+    int ret = avcodec_send_frame(ost->enc, frame);
+    if (ret < 0 && ret != AVERROR_EOF) {
+        emsg("%s encoding failed\n", ost->type == AVMEDIA_TYPE_VIDEO ? "Video" : "Audio");
+        return ret;
+    }
+    return drain_encoder(ost);
+}
+
+// ---------------------------------------------------------------------------
+// Audio
+
+static int encode_audio_samples(OutputStream* ost, const uint8_t* s16, int nb) {
+    AVFrame* f = ost->aframe;
+    if (f->nb_samples != nb || !f->buf[0]) {
+        av_frame_unref(f);
+        f->nb_samples = nb;
+        f->format = ost->enc->sample_fmt;
+        f->sample_rate = ost->enc->sample_rate;
+        if (av_channel_layout_copy(&f->ch_layout, &ost->enc->ch_layout) < 0 || av_frame_get_buffer(f, 0) < 0)
+            return AVERROR(ENOMEM);
+    } else if (av_frame_make_writable(f) < 0) {
+        return AVERROR(ENOMEM);
+    }
+    const uint8_t* in[1] = {s16};
+    if (swr_convert(ost->swr_enc, f->data, nb, in, nb) < 0) return -1;
+    f->pts = ost->sync_opts;
+    ost->sync_opts += nb;
+    ost->frame_number++;
+    return encode_frame(ost, f);
+}
+
+static void apply_volume(int16_t* s, size_t count) {
+    const int vol = g_opt.audio_volume;
+    for (size_t i = 0; i < count; ++i) {
+        int v = (s[i] * vol + 128) >> 8;
+        s[i] = static_cast<int16_t>(std::clamp(v, -32768, 32767));
+    }
+}
+
+static int write_audio_frames(OutputStream* ost, InputStream* ist, AVFrame* frame) {
+    const int ch = std::max(1, ost->out_channels);
+    const int bps = 2 * ch;
+    const int max_out = swr_get_out_samples(ost->swr, frame->nb_samples);
+    if (max_out < 0) return -1;
+    // Room for the converted samples plus the largest silence insertion.
+    const size_t need = static_cast<size_t>(max_out) * bps + kAudioPacketLimit;
+    if (ost->s16buf.size() < need) ost->s16buf.resize(need);
+    uint8_t* base = ost->s16buf.data() + kAudioPacketLimit;
+    uint8_t* out[1] = {base};
+    int n = swr_convert(ost->swr, out, max_out, const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+    if (n < 0) return -1;
+    if (g_opt.audio_volume != 256) apply_volume(reinterpret_cast<int16_t*>(base), static_cast<size_t>(n) * ch);
+
+    uint8_t* data = base;
+    const int fifo_samples = av_audio_fifo_size(ost->fifo);
+    if (g_opt.audio_sync_method) {
+        const double delta = input_sync_time(ost) * ost->out_rate - double(ost->sync_opts) - fifo_samples;
+        bool keep_start = false;
+        if (std::fabs(delta) > kAudioDriftThreshold) {
+            if (ist->is_start) {
+                if (delta < 0) {
+                    const int drop = static_cast<int>(std::min<double>(-delta, n));
+                    if (g_opt.verbose > 2) emsg("discarding %d audio samples\n", drop);
+                    data += static_cast<size_t>(drop) * bps;
+                    n -= drop;
+                    if (n <= 0) {
+                        ist->is_start = false;
+                        return 0;
+                    }
+                } else {
+                    int add = static_cast<int>(delta);
+                    if ((add + n) * bps > kAudioPacketLimit) {
+                        add = std::max(0, kAudioPacketLimit / bps - n);
+                        keep_start = true;
+                    }
+                    if (g_opt.verbose > 2) emsg("adding %d audio samples of silence\n", add);
+                    data -= static_cast<size_t>(add) * bps;
+                    memset(data, 0, static_cast<size_t>(add) * bps);
+                    n += add;
+                }
+            } else if (g_opt.audio_sync_method > 1) {
+                const int comp = static_cast<int>(std::clamp<double>(delta, -g_opt.audio_sync_method,
+                                                                     g_opt.audio_sync_method));
+                if (g_opt.verbose > 2)
+                    emsg("compensating audio timestamp drift:%f compensation:%d in:%d\n", delta, comp,
+                         ost->out_rate);
+                swr_set_compensation(ost->swr, comp, ost->out_rate);
+            }
+        }
+        if (!keep_start) ist->is_start = false;
+    } else {
+        ost->sync_opts = round_nearest(input_sync_time(ost) * ost->out_rate) - fifo_samples;
+    }
+
+    const int frame_size = ost->enc->frame_size;
+    if (frame_size > 1) {
+        void* planes[1] = {data};
+        if (av_audio_fifo_write(ost->fifo, planes, n) < n) return AVERROR(ENOMEM);
+        const size_t frame_bytes = static_cast<size_t>(frame_size) * bps;
+        if (ost->s16frame.size() < frame_bytes) ost->s16frame.resize(frame_bytes);
+        while (av_audio_fifo_size(ost->fifo) >= frame_size) {
+            void* dst[1] = {ost->s16frame.data()};
+            av_audio_fifo_read(ost->fifo, dst, frame_size);
+            const int ret = encode_audio_samples(ost, ost->s16frame.data(), frame_size);
+            if (ret < 0) return ret;
+        }
+    } else if (n > 0) {
+        return encode_audio_samples(ost, data, n);
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Video
+
+static void fill_band(AVFrame* f, int plane, int x, int y, int w, int h, int value) {
+    for (int j = 0; j < h; ++j) memset(f->data[plane] + static_cast<ptrdiff_t>(y + j) * f->linesize[plane] + x, value, w);
+}
+
+// Paints the pad bands of a 4:2:0 picture.
+static void fill_padding(OutputStream* ost, AVFrame* f) {
+    const int W = f->width, H = f->height;
+    for (int p = 0; p < 3; ++p) {
+        const int s = p ? 1 : 0;
+        const int top = ost->pad_top >> s, bottom = ost->pad_bottom >> s;
+        const int left = ost->pad_left >> s, right = ost->pad_right >> s;
+        const int pw = W >> s, ph = H >> s;
+        const int v = ost->pad_color[p];
+        fill_band(f, p, 0, 0, pw, top, v);
+        fill_band(f, p, 0, ph - bottom, pw, bottom, v);
+        fill_band(f, p, 0, top, left, ph - top - bottom, v);
+        fill_band(f, p, pw - right, top, right, ph - top - bottom, v);
+    }
+}
+
+// A vertical low-pass over every line of each 8-bit plane, so that the two
+// fields of an interlaced picture blend.
+static AVFrame* deinterlace(OutputStream* ost, AVFrame* in) {
+    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(in->format));
+    if (!d || !(d->flags & AV_PIX_FMT_FLAG_PLANAR) || d->comp[0].depth != 8 || (d->flags & AV_PIX_FMT_FLAG_RGB))
+        return in;
+    if (!ost->deint || ost->deint->width != in->width || ost->deint->height != in->height ||
+        ost->deint->format != in->format) {
+        av_frame_free(&ost->deint);
+        ost->deint = av_frame_alloc();
+        if (!ost->deint) return in;
+        ost->deint->width = in->width;
+        ost->deint->height = in->height;
+        ost->deint->format = in->format;
+        if (av_frame_get_buffer(ost->deint, 0) < 0) {
+            av_frame_free(&ost->deint);
+            return in;
+        }
+    } else if (av_frame_make_writable(ost->deint) < 0) {
+        return in;
+    }
+    AVFrame* out = ost->deint;
+    for (int p = 0; p < 4 && in->data[p]; ++p) {
+        const int w = p == 1 || p == 2 ? AV_CEIL_RSHIFT(in->width, d->log2_chroma_w) : in->width;
+        const int h = p == 1 || p == 2 ? AV_CEIL_RSHIFT(in->height, d->log2_chroma_h) : in->height;
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* l[5];
+            for (int k = -2; k <= 2; ++k) l[k + 2] = in->data[p] + static_cast<ptrdiff_t>(std::clamp(y + k, 0, h - 1)) * in->linesize[p];
+            uint8_t* o = out->data[p] + static_cast<ptrdiff_t>(y) * out->linesize[p];
+            for (int x = 0; x < w; ++x) {
+                const int v = (-l[0][x] + 4 * l[1][x] + 2 * l[2][x] + 4 * l[3][x] - l[4][x] + 4) >> 3;
+                o[x] = static_cast<uint8_t>(std::clamp(v, 0, 255));
+            }
+        }
+    }
+    av_frame_copy_props(out, in);
+    return out;
+}
+
+static AVFrame* alloc_picture(int w, int h, AVPixelFormat fmt) {
+    AVFrame* f = av_frame_alloc();
+    if (!f) return nullptr;
+    f->width = w;
+    f->height = h;
+    f->format = fmt;
+    if (av_frame_get_buffer(f, 0) < 0) av_frame_free(&f);
+    return f;
+}
+
+// Brings a decoded picture to the encoder's size and format: crop, scale,
+// pad. Returns the picture to encode, or null.
+static AVFrame* convert_picture(OutputStream* ost, AVFrame* in) {
+    AVCodecContext* enc = ost->enc;
+    const bool crop = ost->crop_top || ost->crop_bottom || ost->crop_left || ost->crop_right;
+    const bool pad = ost->pad_top || ost->pad_bottom || ost->pad_left || ost->pad_right;
+    if (!crop && !pad && in->width == enc->width && in->height == enc->height && in->format == enc->pix_fmt)
+        return in;
+
+    const AVPixelFormat src_fmt = static_cast<AVPixelFormat>(in->format);
+    const int src_w = in->width - ost->crop_left - ost->crop_right;
+    const int src_h = in->height - ost->crop_top - ost->crop_bottom;
+    const int dst_w = enc->width - ost->pad_left - ost->pad_right;
+    const int dst_h = enc->height - ost->pad_top - ost->pad_bottom;
+    if (src_w <= 0 || src_h <= 0 || dst_w <= 0 || dst_h <= 0) return nullptr;
+    const AVPixelFormat pic_fmt = pad ? AV_PIX_FMT_YUV420P : enc->pix_fmt;
+
+    const int flags = SWS_BICUBIC | (g_opt.bitexact ? SWS_BITEXACT | SWS_ACCURATE_RND : 0);
+    ost->sws = sws_getCachedContext(ost->sws, src_w, src_h, src_fmt, dst_w, dst_h, pic_fmt, flags, nullptr, nullptr,
+                                    nullptr);
+    if (!ost->sws) {
+        if (g_opt.verbose >= 0) emsg("pixel format conversion not handled\n");
+        return nullptr;
+    }
+
+    const uint8_t* src[4] = {in->data[0], in->data[1], in->data[2], in->data[3]};
+    if (crop) {
+        const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(src_fmt);
+        int steps[4] = {0, 0, 0, 0};
+        av_image_fill_max_pixsteps(steps, nullptr, d);
+        for (int p = 0; p < 4 && src[p]; ++p) {
+            const int xs = (p == 1 || p == 2) ? d->log2_chroma_w : 0;
+            const int ys = (p == 1 || p == 2) ? d->log2_chroma_h : 0;
+            src[p] += static_cast<ptrdiff_t>(ost->crop_top >> ys) * in->linesize[p] + (ost->crop_left >> xs) * steps[p];
+        }
+    }
+
+    AVFrame** target = pad && enc->pix_fmt != AV_PIX_FMT_YUV420P ? &ost->inter : &ost->work;
+    if (!*target) *target = alloc_picture(enc->width, enc->height, pic_fmt);
+    if (!*target || av_frame_make_writable(*target) < 0) return nullptr;
+    AVFrame* pic = *target;
+    uint8_t* dst[4] = {pic->data[0], pic->data[1], pic->data[2], pic->data[3]};
+    if (pad) {
+        dst[0] += static_cast<ptrdiff_t>(ost->pad_top) * pic->linesize[0] + ost->pad_left;
+        dst[1] += static_cast<ptrdiff_t>(ost->pad_top >> 1) * pic->linesize[1] + (ost->pad_left >> 1);
+        dst[2] += static_cast<ptrdiff_t>(ost->pad_top >> 1) * pic->linesize[2] + (ost->pad_left >> 1);
+    }
+    sws_scale(ost->sws, src, in->linesize, 0, src_h, dst, pic->linesize);
+    if (pad) fill_padding(ost, pic);
+
+    if (pic != ost->work) {
+        // Padded 4:2:0 picture to an encoder that wants another format.
+        ost->sws_pad = sws_getCachedContext(ost->sws_pad, enc->width, enc->height, AV_PIX_FMT_YUV420P, enc->width,
+                                            enc->height, enc->pix_fmt, flags, nullptr, nullptr, nullptr);
+        if (!ost->work) ost->work = alloc_picture(enc->width, enc->height, enc->pix_fmt);
+        if (!ost->sws_pad || !ost->work || av_frame_make_writable(ost->work) < 0) {
+            if (g_opt.verbose >= 0) emsg("pixel format conversion not handled\n");
+            return nullptr;
+        }
+        sws_scale(ost->sws_pad, pic->data, pic->linesize, 0, enc->height, ost->work->data, ost->work->linesize);
+    }
+    ost->work->interlaced_frame = in->interlaced_frame;
+    ost->work->top_field_first = in->top_field_first;
+    return ost->work;
+}
+
+static int write_video_frame(OutputStream* ost, InputStream* ist, AVFrame* in) {
+    AVCodecContext* enc = ost->enc;
+    int nb_frames = 1;
+    const double sync_ipts = input_sync_time(ost) / av_q2d(enc->time_base);
+    if (g_opt.video_sync_method) {
+        const double vdelta = sync_ipts - double(ost->sync_opts);
+        if (vdelta < -1.1) {
+            nb_frames = 0;
+        } else if (vdelta > 1.1) {
+            nb_frames = static_cast<int>(std::min<int64_t>(round_nearest(vdelta), INT32_MAX));
+        }
+        if (nb_frames == 0) {
+            ++g_run.nb_frames_drop;
+            if (g_opt.verbose > 2) emsg("*** drop!\n");
+        } else if (nb_frames > 1) {
+            g_run.nb_frames_dup += nb_frames - 1;
+            if (g_opt.verbose > 2) emsg("*** %d dup!\n", nb_frames - 1);
+        }
+    } else {
+        ost->sync_opts = round_nearest(sync_ipts);
+    }
+    const int64_t left = g_opt.max_frames[AVMEDIA_TYPE_VIDEO] - ost->frame_number;
+    nb_frames = static_cast<int>(std::min<int64_t>(nb_frames, left));
+    if (nb_frames <= 0) return 0;
+
+    AVFrame* pic = convert_picture(ost, in);
+    if (!pic) return 0;
+
+    for (int i = 0; i < nb_frames; ++i) {
+        pic->pts = ost->sync_opts;
+        pic->pict_type = AV_PICTURE_TYPE_NONE;
+        pic->quality = g_opt.same_quality ? static_cast<int>(ist->quality) : enc->global_quality;
+        if (ost->top_field_first != -1) pic->top_field_first = ost->top_field_first;
+        const int ret = encode_frame(ost, pic);
+        if (ret < 0) return ret;
+        ost->sync_opts++;
+        ost->frame_number++;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Subtitles
+
+static int write_subtitle(OutputStream* ost, AVSubtitle* sub, int64_t pts) {
+    if (pts == AV_NOPTS_VALUE) {
+        emsg("Subtitle packets must have a pts\n");
+        return 0;
+    }
+    static std::vector<uint8_t> buf(1024 * 1024);
+    const int nb = ost->enc->codec_id == AV_CODEC_ID_DVB_SUBTITLE ? 2 : 1;
+    for (int i = 0; i < nb; ++i) {
+        sub->pts = pts;
+        if (i == 1) sub->num_rects = 0;  // the second packet clears the display
+        const int size = avcodec_encode_subtitle(ost->enc, buf.data(), static_cast<int>(buf.size()), sub);
+        if (size < 0) {
+            emsg("Subtitle encoding failed\n");
+            return -1;
+        }
+        AVPacket* pkt = ost->pkt;
+        if (av_new_packet(pkt, size) < 0) return -1;
+        memcpy(pkt->data, buf.data(), size);
+        pkt->pts = pkt->dts = av_rescale_q(pts, AV_TIME_BASE_Q, ost->st->time_base);
+        if (i == 1) pkt->pts = pkt->dts += av_rescale_q(sub->end_display_time, AVRational{1, 1000}, ost->st->time_base);
+        if (write_packet(ost, pkt) < 0) return -1;
+        av_packet_unref(pkt);
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// One input packet (or, with null, the end of an input stream)
+
+static int64_t frame_duration_us(const InputStream* ist) {
+    if (ist->framerate.num > 0 && ist->framerate.den > 0)
+        return av_rescale_q(1, av_inv_q(ist->framerate), AV_TIME_BASE_Q);
+    return AV_TIME_BASE / 25;
+}
+
+static void pace(InputStream* ist) {
+    if (!g_run.input_files[ist->file_index].rate_emu) return;
+    const int64_t pts = ist->pts - (ist->st->start_time != AV_NOPTS_VALUE
+                                        ? av_rescale_q(ist->st->start_time, ist->st->time_base, AV_TIME_BASE_Q)
+                                        : 0);
+    const int64_t now = av_gettime_relative() - ist->start;
+    if (pts > now) std::this_thread::sleep_for(std::chrono::microseconds(pts - now));
+    ist->frame_count++;
+}
+
+static int audio_input_changed(InputStream* ist, AVFrame* frame) {
+    const int ch = frame->ch_layout.nb_channels;
+    const bool first = ist->channels == 0;
+    const bool changed = !first && (frame->sample_rate != ist->sample_rate || ch != ist->channels);
+    for (OutputStream* ost : g_run.ost_table) {
+        if (g_run.ist_table[ost->source_index] != ist || !ost->encoding_needed) continue;
+        if (ost->swr && !changed && ost->in_fmt == frame->format) continue;
+        if (!audio_setup_resampler(ost, ist, frame->sample_rate, &frame->ch_layout,
+                                   static_cast<AVSampleFormat>(frame->format)))
+            return -1;
+        ost->in_fmt = frame->format;
+        if (g_opt.audio_sync_method > 1) ost->resample = true;
+    }
+    if (changed) emsg("\nChanged audio rate : sample_rate:%d  channels:%d\n", frame->sample_rate, ch);
+    ist->sample_rate = frame->sample_rate;
+    ist->channels = ch;
+    return 0;
+}
+
+static int flush_encoders(InputStream* ist) {
+    for (OutputStream* ost : g_run.ost_table) {
+        if (g_run.ist_table[ost->source_index] != ist || !ost->encoding_needed || ost->flushed) continue;
+        ost->flushed = true;
+        if (ost->type == AVMEDIA_TYPE_AUDIO) {
+            if (ost->enc->frame_size <= 1) continue;
+            // The tail shorter than a frame goes out as a short last frame
+            // where the encoder takes one, rather than being lost.
+            const int left = av_audio_fifo_size(ost->fifo);
+            if (left > 0 && (ost->enc->codec->capabilities &
+                             (AV_CODEC_CAP_SMALL_LAST_FRAME | AV_CODEC_CAP_VARIABLE_FRAME_SIZE))) {
+                const size_t bytes = static_cast<size_t>(left) * 2 * std::max(1, ost->out_channels);
+                if (ost->s16frame.size() < bytes) ost->s16frame.resize(bytes);
+                void* dst[1] = {ost->s16frame.data()};
+                av_audio_fifo_read(ost->fifo, dst, left);
+                if (encode_audio_samples(ost, ost->s16frame.data(), left) < 0) return -1;
+            }
+        } else if (ost->type != AVMEDIA_TYPE_VIDEO) {
+            continue;
+        }
+        if (encode_frame(ost, nullptr) < 0) return -1;
+    }
+    return 0;
+}
+
+static int copy_packet(OutputStream* ost, InputStream* ist, const AVPacket* pkt) {
+    const InputFile& f = g_run.input_files[ist->file_index];
+    AVPacket* opkt = ost->pkt;
+    if (av_packet_ref(opkt, pkt) < 0) return -1;
+    const int64_t offset = f.ts_offset - g_opt.start_time;
+    int64_t dts_us = pkt->dts != AV_NOPTS_VALUE ? av_rescale_q(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q)
+                                                : ist->pts;
+    dts_us += offset;
+    opkt->dts = av_rescale_q(dts_us, AV_TIME_BASE_Q, ost->st->time_base);
+    if (pkt->pts != AV_NOPTS_VALUE)
+        opkt->pts = av_rescale_q(av_rescale_q(pkt->pts, ist->st->time_base, AV_TIME_BASE_Q) + offset, AV_TIME_BASE_Q,
+                                 ost->st->time_base);
+    else
+        opkt->pts = opkt->dts;
+    opkt->duration = av_rescale_q(pkt->duration, ist->st->time_base, ost->st->time_base);
+    if (ost->type == AVMEDIA_TYPE_VIDEO) {
+        g_run.video_size += pkt->size;
+        ost->sync_opts++;
+        ost->frame_number++;
+    } else if (ost->type == AVMEDIA_TYPE_AUDIO) {
+        g_run.audio_size += pkt->size;
+        ost->frame_number++;
+    }
+    const int ret = write_packet(ost, opkt);
+    av_packet_unref(opkt);
+    return ret;
+}
+
+static int process_input_packet(InputStream* ist, const AVPacket* pkt) {
+    if (ist->next_pts == AV_NOPTS_VALUE) ist->next_pts = ist->pts;
+    if (!pkt) {
+        ist->pts = ist->next_pts;
+    } else if (pkt->dts != AV_NOPTS_VALUE) {
+        ist->next_pts = ist->pts = av_rescale_q(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q);
+    } else {
+        ist->pts = ist->next_pts;
+    }
+    const AVMediaType type = ist->st->codecpar->codec_type;
+
+    if (ist->decoding_needed) {
+        if (type == AVMEDIA_TYPE_SUBTITLE) {
+            if (!pkt) return 0;
+            AVSubtitle sub;
+            int got = 0;
+            const int ret = avcodec_decode_subtitle2(ist->dec, &sub, &got, const_cast<AVPacket*>(pkt));
+            if (ret < 0) return ret;
+            if (!got) return 0;
+            int64_t pts = pkt->pts != AV_NOPTS_VALUE
+                              ? av_rescale_q(pkt->pts, ist->st->time_base, AV_TIME_BASE_Q) +
+                                    g_run.input_files[ist->file_index].ts_offset
+                              : AV_NOPTS_VALUE;
+            int err = 0;
+            for (OutputStream* ost : g_run.ost_table)
+                if (g_run.ist_table[ost->source_index] == ist && ost->encoding_needed && err >= 0)
+                    err = write_subtitle(ost, &sub, pts);
+            avsubtitle_free(&sub);
+            return err;
+        }
+        if (type != AVMEDIA_TYPE_AUDIO && type != AVMEDIA_TYPE_VIDEO) return 0;
+        int ret = avcodec_send_packet(ist->dec, pkt);
+        if (ret < 0 && ret != AVERROR_EOF && ret != AVERROR(EAGAIN)) return ret;
+        AVFrame* frame = ist->frame;
+        for (;;) {
+            ret = avcodec_receive_frame(ist->dec, frame);
+            if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) break;
+            if (ret < 0) return ret;
+            const int64_t be = frame->best_effort_timestamp;
+            if (be != AV_NOPTS_VALUE) ist->pts = av_rescale_q(be, ist->st->time_base, AV_TIME_BASE_Q);
+            else ist->pts = ist->next_pts;
+            int err = 0;
+            if (type == AVMEDIA_TYPE_AUDIO) {
+                if (frame->sample_rate <= 0) {
+                    av_frame_unref(frame);
+                    continue;
+                }
+                ist->next_pts = ist->pts + av_rescale(frame->nb_samples, AV_TIME_BASE, frame->sample_rate);
+                err = audio_input_changed(ist, frame);
+                pace(ist);
+                for (OutputStream* ost : g_run.ost_table) {
+                    if (err < 0) break;
+                    if (g_run.ist_table[ost->source_index] == ist && ost->encoding_needed)
+                        err = write_audio_frames(ost, ist, frame);
+                }
+            } else {
+                ist->quality = static_cast<float>(frame->quality);
+                ist->next_pts = ist->pts + frame_duration_us(ist);
+                AVFrame* pic = frame;
+                pace(ist);
+                for (OutputStream* ost : g_run.ost_table) {
+                    if (err < 0) break;
+                    if (g_run.ist_table[ost->source_index] != ist || !ost->encoding_needed) continue;
+                    if (g_opt.do_deinterlace) pic = deinterlace(ost, frame);
+                    err = write_video_frame(ost, ist, pic);
+                }
+            }
+            av_frame_unref(frame);
+            if (err < 0) return err;
+        }
+    } else if (pkt) {
+        // Copied only: advance the expected time by one packet.
+        int64_t dur = 0;
+        if (pkt->duration > 0) {
+            dur = av_rescale_q(pkt->duration, ist->st->time_base, AV_TIME_BASE_Q);
+        } else if (type == AVMEDIA_TYPE_AUDIO && ist->st->codecpar->sample_rate > 0) {
+            dur = av_rescale(ist->st->codecpar->frame_size, AV_TIME_BASE, ist->st->codecpar->sample_rate);
+        } else if (type == AVMEDIA_TYPE_VIDEO) {
+            AVRational r = ist->st->r_frame_rate.num ? ist->st->r_frame_rate : ist->st->avg_frame_rate;
+            dur = r.num ? av_rescale_q(1, av_inv_q(r), AV_TIME_BASE_Q) : AV_TIME_BASE / 25;
+        }
+        ist->next_pts = ist->pts + dur;
+    }
+
+    if (pkt) {
+        for (OutputStream* ost : g_run.ost_table) {
+            if (g_run.ist_table[ost->source_index] != ist || !ost->stream_copy) continue;
+            if (copy_packet(ost, ist, pkt) < 0) return -1;
+        }
+    } else if (ist->decoding_needed) {
+        if (flush_encoders(ist) < 0) return -1;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+
+static bool any_write_failed() {
+    for (const OutputFile& f : g_run.output_files)
+        if (f.write_failed) return true;
+    return false;
+}
+
+int transcode() {
+    int ret = transcode_setup();
+    if (ret < 0) {
+        transcode_release();
+        return ret;
+    }
+
+    std::vector<int> eof(g_run.input_files.size(), 0);
+    std::vector<unsigned> nb_streams(g_run.input_files.size(), 0);
+    std::vector<size_t> first_ist(g_run.input_files.size(), 0);
+    for (size_t i = 0, k = 0; i < g_run.input_files.size(); ++i) {
+        nb_streams[i] = g_run.input_files[i].ctx->nb_streams;
+        first_ist[i] = k;
+        k += nb_streams[i];
+    }
+    AVPacket* pkt = av_packet_alloc();
+    if (!pkt) {
+        transcode_release();
+        return -1;
+    }
+    bool failed = false;
+
+    for (;;) {
+        if (stop_requested.load(std::memory_order_relaxed)) break;
+    redo:
+        // The input whose output is furthest behind is read next.
+        int file_index = -1;
+        double opts_min = 1e300;
+        bool limit = false;
+        for (OutputStream* ost : g_run.ost_table) {
+            const InputStream* ist = g_run.ist_table[ost->source_index];
+            const double t = output_time(ost);
+            if (!eof[ist->file_index] && t < opts_min) {
+                opts_min = t;
+                file_index = ist->file_index;
+            }
+            if (ost->type >= 0 && ost->type <= AVMEDIA_TYPE_SUBTITLE &&
+                ost->frame_number >= g_opt.max_frames[ost->type]) {
+                limit = true;
+                break;
+            }
+        }
+        if (limit || file_index < 0) break;
+        if (g_opt.recording_time > 0 && opts_min >= double(g_opt.recording_time) / AV_TIME_BASE) break;
+        if (g_opt.limit_filesize && !g_run.output_files.empty() && g_run.output_files[0].ctx->pb &&
+            avio_tell(g_run.output_files[0].ctx->pb) > int64_t(g_opt.limit_filesize) * 1024)
+            break;
+
+        AVFormatContext* ic = g_run.input_files[file_index].ctx;
+        if (av_read_frame(ic, pkt) < 0) {
+            eof[file_index] = 1;
+            if (g_opt.opt_shortest) break;
+            continue;
+        }
+        if (g_opt.do_pkt_dump) av_pkt_dump2(stdout, pkt, g_opt.do_hex_dump, ic->streams[pkt->stream_index]);
+        if (pkt->stream_index < 0 || static_cast<unsigned>(pkt->stream_index) >= nb_streams[file_index]) {
+            av_packet_unref(pkt);
+            continue;
+        }
+        InputStream* ist = g_run.ist_table[first_ist[file_index] + pkt->stream_index];
+        if (ist->discard) {
+            av_packet_unref(pkt);
+            continue;
+        }
+        if (pkt->dts != AV_NOPTS_VALUE && ist->next_pts != AV_NOPTS_VALUE && !g_opt.copy_ts) {
+            const int64_t delta = av_rescale_q(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q) - ist->next_pts;
+            if (delta > kDiscontinuityThreshold || delta < -kDiscontinuityThreshold) {
+                g_run.input_files[file_index].ts_offset -= delta;
+                if (g_opt.verbose > 2)
+                    emsg("timestamp discontinuity %lld, new offset= %lld\n", static_cast<long long>(delta),
+                         static_cast<long long>(g_run.input_files[file_index].ts_offset));
+                for (size_t k = 0; k < nb_streams[file_index]; ++k) {
+                    InputStream* s = g_run.ist_table[first_ist[file_index] + k];
+                    if (s->next_pts != AV_NOPTS_VALUE) s->next_pts += delta;
+                    s->is_start = true;
+                }
+            }
+        }
+        if (process_input_packet(ist, pkt) < 0) {
+            av_packet_unref(pkt);
+            if (any_write_failed()) {
+                failed = true;
+                break;
+            }
+            if (g_opt.verbose >= 0) emsg("Error while decoding stream #%d.%d\n", ist->file_index, ist->index);
+            goto redo;
+        }
+        av_packet_unref(pkt);
+        report_progress(0);
+    }
+    av_packet_free(&pkt);
+
+    // Flush decoders and encoders, even after a stop, so the output is whole.
+    if (!failed) {
+        for (InputStream* ist : g_run.ist_table) {
+            if (!ist->decoding_needed) continue;
+            if (process_input_packet(ist, nullptr) < 0 && any_write_failed()) {
+                failed = true;
+                break;
+            }
+        }
+    }
+    for (size_t i = 0; i < g_run.output_files.size(); ++i) {
+        OutputFile& of = g_run.output_files[i];
+        if (av_write_trailer(of.ctx) < 0 || (of.ctx->pb && of.ctx->pb->error < 0)) {
+            if (!of.write_failed) emsg("Error while writing the trailer of output file #%d\n", static_cast<int>(i));
+            of.write_failed = true;
+        }
+        if (of.ctx->pb) avio_flush(of.ctx->pb);
+        if (of.ctx->pb && of.ctx->pb->error < 0) of.write_failed = true;
+    }
+    report_progress(1);
+    if (g_vstats_file) fflush(g_vstats_file);
+    transcode_release();
+    return failed || any_write_failed() ? -1 : 0;
+}
+
+}  // namespace ffdrv
