@@ -1,0 +1,291 @@
+// Conversion speed of the engine against a minimal decode-scale-encode pipeline written here
+// with the same libraries and settings: a 20-second 640x480 MPEG-4/PCM AVI to the player's
+// MP4 (MPEG-4 320x240 at 23.976 fps and 512 kbit/s, AAC 44100 Hz stereo at 32 kbit/s).
+// The "fps" counter is input frames converted per second of wall time; the driver's overhead
+// is the difference of the two.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/audio_fifo.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include "ffmpegEncoder.h"
+#include "testmedia.h"
+
+namespace {
+
+const double kSeconds = 20.0;
+const double kInputFps = 25.0;
+
+struct Fixture {
+    testmedia::ScratchDir dir{"bench"};
+    std::string input;
+    bool ok = false;
+    Fixture() {
+        av_log_set_level(AV_LOG_ERROR);
+        testmedia::Options o;
+        o.seconds = kSeconds;
+        o.width = 640;
+        o.height = 480;
+        o.fps = kInputFps;
+        input = dir / "movie.avi";
+        std::string err;
+        ok = testmedia::Generate(testmedia::Kind::AviMpeg4, input, o, &err);
+        if (!ok) std::fprintf(stderr, "input not generated: %s\n", err.c_str());
+    }
+};
+
+Fixture& Shared() {
+    static Fixture f;
+    return f;
+}
+
+// ---- The minimal pipeline ----
+
+struct Enc {
+    AVCodecContext* c = nullptr;
+    AVStream* st = nullptr;
+};
+
+bool Drain(AVFormatContext* oc, Enc& e, AVPacket* pkt) {
+    for (;;) {
+        int r = avcodec_receive_packet(e.c, pkt);
+        if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
+        if (r < 0) return false;
+        av_packet_rescale_ts(pkt, e.c->time_base, e.st->time_base);
+        pkt->stream_index = e.st->index;
+        if (av_interleaved_write_frame(oc, pkt) < 0) return false;
+    }
+}
+
+bool MinimalConvert(const std::string& in, const std::string& out) {
+    AVFormatContext* ic = nullptr;
+    if (avformat_open_input(&ic, in.c_str(), nullptr, nullptr) < 0) return false;
+    avformat_find_stream_info(ic, nullptr);
+    int vi = av_find_best_stream(ic, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    int ai = av_find_best_stream(ic, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    AVStream* vin = ic->streams[vi];
+    AVStream* ain = ic->streams[ai];
+    auto openDecoder = [](AVStream* st) {
+        const AVCodec* d = avcodec_find_decoder(st->codecpar->codec_id);
+        AVCodecContext* c = avcodec_alloc_context3(d);
+        avcodec_parameters_to_context(c, st->codecpar);
+        c->thread_count = 1;
+        avcodec_open2(c, d, nullptr);
+        return c;
+    };
+    AVCodecContext* vdec = openDecoder(vin);
+    AVCodecContext* adec = openDecoder(ain);
+
+    AVFormatContext* oc = nullptr;
+    avformat_alloc_output_context2(&oc, nullptr, "ipod", out.c_str());
+    oc->flags |= AVFMT_FLAG_BITEXACT;
+    av_dict_set(&oc->metadata, "title", "movie", 0);
+    const AVRational rate{2997, 125};
+
+    Enc v, a;
+    const AVCodec* vc = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+    v.c = avcodec_alloc_context3(vc);
+    v.c->width = 320;
+    v.c->height = 240;
+    v.c->time_base = av_inv_q(rate);
+    v.c->framerate = rate;
+    v.c->pix_fmt = AV_PIX_FMT_YUV420P;
+    v.c->bit_rate = 512000;
+    v.c->rc_max_rate = 768000;
+    v.c->rc_buffer_size = 4096 * 8 * 1024;
+    v.c->gop_size = 12;
+    v.c->thread_count = 1;
+    v.c->flags |= AV_CODEC_FLAG_BITEXACT | AV_CODEC_FLAG_GLOBAL_HEADER;
+    avcodec_open2(v.c, vc, nullptr);
+    v.st = avformat_new_stream(oc, nullptr);
+    v.st->time_base = v.c->time_base;
+    avcodec_parameters_from_context(v.st->codecpar, v.c);
+
+    const AVCodec* ac = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    a.c = avcodec_alloc_context3(ac);
+    a.c->sample_rate = 44100;
+    a.c->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    av_channel_layout_default(&a.c->ch_layout, 2);
+    a.c->bit_rate = 32000;
+    a.c->time_base = AVRational{1, 44100};
+    a.c->thread_count = 1;
+    a.c->flags |= AV_CODEC_FLAG_BITEXACT | AV_CODEC_FLAG_GLOBAL_HEADER;
+    avcodec_open2(a.c, ac, nullptr);
+    a.st = avformat_new_stream(oc, nullptr);
+    a.st->time_base = a.c->time_base;
+    avcodec_parameters_from_context(a.st->codecpar, a.c);
+
+    avio_open(&oc->pb, out.c_str(), AVIO_FLAG_WRITE);
+    if (avformat_write_header(oc, nullptr) < 0) return false;
+
+    SwsContext* sws = sws_getContext(vdec->width, vdec->height, vdec->pix_fmt, 320, 240, AV_PIX_FMT_YUV420P,
+                                     SWS_BICUBIC, nullptr, nullptr, nullptr);
+    SwrContext* swr = nullptr;
+    swr_alloc_set_opts2(&swr, &a.c->ch_layout, AV_SAMPLE_FMT_FLTP, 44100, &adec->ch_layout, adec->sample_fmt,
+                        adec->sample_rate, 0, nullptr);
+    swr_init(swr);
+    AVAudioFifo* fifo = av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, 2, 8192);
+
+    AVPacket* pkt = av_packet_alloc();
+    AVPacket* opkt = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    AVFrame* scaled = av_frame_alloc();
+    scaled->format = AV_PIX_FMT_YUV420P;
+    scaled->width = 320;
+    scaled->height = 240;
+    av_frame_get_buffer(scaled, 0);
+    AVFrame* aframe = av_frame_alloc();
+    aframe->format = AV_SAMPLE_FMT_FLTP;
+    av_channel_layout_copy(&aframe->ch_layout, &a.c->ch_layout);
+    aframe->sample_rate = 44100;
+    aframe->nb_samples = a.c->frame_size;
+    av_frame_get_buffer(aframe, 0);
+    int64_t nextVideo = 0, nextAudio = 0;
+    bool ok = true;
+
+    auto videoFrame = [&](AVFrame* f) {
+        // Constant frame rate: duplicate or drop to the output's grid.
+        double t = (f->best_effort_timestamp - (vin->start_time == AV_NOPTS_VALUE ? 0 : vin->start_time)) *
+                   av_q2d(vin->time_base);
+        int64_t target = std::llround(t * av_q2d(rate));
+        if (target < nextVideo) return;
+        av_frame_make_writable(scaled);
+        sws_scale(sws, f->data, f->linesize, 0, f->height, scaled->data, scaled->linesize);
+        while (nextVideo <= target) {
+            scaled->pts = nextVideo++;
+            avcodec_send_frame(v.c, scaled);
+            ok = Drain(oc, v, opkt) && ok;
+        }
+    };
+    auto audioOut = [&](bool flush) {
+        while (av_audio_fifo_size(fifo) >= a.c->frame_size || (flush && av_audio_fifo_size(fifo) > 0)) {
+            int n = std::min(av_audio_fifo_size(fifo), a.c->frame_size);
+            av_frame_make_writable(aframe);
+            aframe->nb_samples = n;
+            av_audio_fifo_read(fifo, reinterpret_cast<void**>(aframe->data), n);
+            aframe->pts = nextAudio;
+            nextAudio += n;
+            avcodec_send_frame(a.c, aframe);
+            ok = Drain(oc, a, opkt) && ok;
+        }
+    };
+    auto audioFrame = [&](AVFrame* f) {
+        uint8_t* buf[2];
+        int outMax = swr_get_out_samples(swr, f->nb_samples);
+        av_samples_alloc(buf, nullptr, 2, outMax, AV_SAMPLE_FMT_FLTP, 0);
+        int n = swr_convert(swr, buf, outMax, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
+        if (n > 0) av_audio_fifo_write(fifo, reinterpret_cast<void**>(buf), n);
+        av_freep(&buf[0]);
+        audioOut(false);
+    };
+    auto decode = [&](AVCodecContext* dec, AVPacket* p, bool video) {
+        avcodec_send_packet(dec, p);
+        while (avcodec_receive_frame(dec, frame) == 0) {
+            if (video) videoFrame(frame);
+            else audioFrame(frame);
+            av_frame_unref(frame);
+        }
+    };
+    while (av_read_frame(ic, pkt) >= 0) {
+        if (pkt->stream_index == vi) decode(vdec, pkt, true);
+        else if (pkt->stream_index == ai) decode(adec, pkt, false);
+        av_packet_unref(pkt);
+    }
+    decode(vdec, nullptr, true);
+    decode(adec, nullptr, false);
+    audioOut(true);
+    avcodec_send_frame(v.c, nullptr);
+    ok = Drain(oc, v, opkt) && ok;
+    avcodec_send_frame(a.c, nullptr);
+    ok = Drain(oc, a, opkt) && ok;
+    ok = av_write_trailer(oc) == 0 && ok;
+
+    avio_closep(&oc->pb);
+    avformat_free_context(oc);
+    av_frame_free(&frame);
+    av_frame_free(&scaled);
+    av_frame_free(&aframe);
+    av_packet_free(&pkt);
+    av_packet_free(&opkt);
+    av_audio_fifo_free(fifo);
+    swr_free(&swr);
+    sws_freeContext(sws);
+    avcodec_free_context(&v.c);
+    avcodec_free_context(&a.c);
+    avcodec_free_context(&vdec);
+    avcodec_free_context(&adec);
+    avformat_close_input(&ic);
+    return ok;
+}
+
+void SetRate(benchmark::State& state) {
+    state.counters["fps"] = benchmark::Counter(kSeconds * kInputFps * static_cast<double>(state.iterations()),
+                                               benchmark::Counter::kIsRate);
+}
+
+void BM_EngineConvert(benchmark::State& state) {
+    Fixture& f = Shared();
+    if (!f.ok) {
+        state.SkipWithError("no input");
+        return;
+    }
+    CFFmpegEncoder enc;
+    av_log_set_level(AV_LOG_ERROR);
+    enc.SetScriptFolder(f.dir.path());
+    const std::string out = f.dir / "movie_new.mp4";
+    for (auto _ : state) {
+        enc.SetInputFile(f.input);
+        enc.SetOutputFile(out);
+        enc.SetVideoCodec("mpeg4");
+        enc.SetFrameSize(320, 240);
+        enc.SetFrameRate(23.976);
+        enc.SetVideoBitrate(512);
+        enc.SetAudioCodec("aac");
+        enc.SetSampleRate(44100);
+        enc.SetChannels(2);
+        enc.SetVolume(256);
+        enc.SetAudioBitrate(32);
+        enc.SetFixAspect(1);
+        // The driver writes its reports to standard error; keep them out of the figures.
+        if (enc.StartEncode(PROFILE_IPOD) != 0) {
+            state.SkipWithError("conversion failed");
+            return;
+        }
+    }
+    SetRate(state);
+}
+
+void BM_MinimalPipeline(benchmark::State& state) {
+    Fixture& f = Shared();
+    if (!f.ok) {
+        state.SkipWithError("no input");
+        return;
+    }
+    const std::string out = f.dir / "movie_min.mp4";
+    for (auto _ : state) {
+        if (!MinimalConvert(f.input, out)) {
+            state.SkipWithError("conversion failed");
+            return;
+        }
+    }
+    SetRate(state);
+}
+
+BENCHMARK(BM_MinimalPipeline)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_EngineConvert)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
