@@ -1,0 +1,224 @@
+// The skinned-window base. Every skinned window (frame, dialog, popup menu, tooltip, control)
+// is a CSkinWindow or derives from one: it subclasses the window, finds itself again through
+// the window property "OBJECT", paints the non-client frame from the nine frame parts of its
+// skin object, builds the window region, hands the child controls to skinners and detaches
+// again. CSkinElement is the base it shares with the elements drawn inside a frame.
+#pragma once
+
+#include <windows.h>
+
+#include <list>
+#include <map>
+#include <string>
+
+class CSkinObject;
+class CSkinFile;
+class CSkinWindowObject;
+struct SkinImagePart;
+
+// The engine's private window messages.
+enum SkinPrivateMessage : UINT {
+    WM_SKIN_CHANGED = 0x0BD0,          // default skin-change notice
+    WM_SKINELEMENT_MOVE = 0x0BD1,      // frame element to host: wParam element id, lParam x/y
+    WM_SKINELEMENT_LDOWN = 0x0BD2,
+    WM_SKINELEMENT_RDOWN = 0x0BD3,
+    WM_SKINELEMENT_LUP = 0x0BD4,
+    WM_SKINELEMENT_RUP = 0x0BD5,
+    WM_SKINELEMENT_LDBLCLK = 0x0BD6,
+    WM_SKINELEMENT_LEAVE = 0x0BD7,
+    WM_SKINELEMENT_TOOLTIP = 0x0BD8,
+    WM_SKIN_DRAWCLIENT = 0x0BD9,       // type-45 window: wParam surface DC, lParam RECT*
+    WM_SKINPOPUP_LCLICKOUT = 0x1788,   // click outside an open menu-bar popup: lParam point
+    WM_SKINPOPUP_RCLICKOUT = 0x1789,
+    WM_SKINPOPUP_MOVEOUT = 0x178A,
+    WM_SKINPOPUP_ENDED = 0x178B,
+    WM_SKIN_MDICHILDCLOSED = 0x178C,
+    WM_SKIN_ATTACHSCROLLBARS = 0x178D,
+    WM_SKIN_PUSHCOLORS = 0x178E,
+    WM_SKIN_PROGRESSSTATE = 0x178F,
+    WM_SKINPOPUP_CLOSESUB = 0x1790,
+    WM_SKINPOPUP_COMMAND = 0x1791,
+    WM_SKIN_CONTROLGOING = 0x1793,     // wParam: the control being destroyed
+    WM_SKIN_MENUKEY = 0x1794,          // wParam key or 0xFFFFFFFF, lParam key data
+    WM_SKIN_PAINTCHILDBACK = 0x1795,   // wParam DC, lParam the asking child
+    WM_SKIN_SAVEFONT = 0x1796,
+    WM_SKIN_ATTACHSTYLE = 0x1799,
+    WM_SKIN_SYNCSCROLL = 0x179A,
+    WM_SKIN_ASKUNSKINNED = 0x83E8,     // wParam control id, lParam HWND; non-zero: leave it
+};
+
+// The one skinned tooltip window as frame elements see it. The tooltip subsystem installs its
+// window here; without one, elements show no tooltips.
+class ISkinElementTooltip {
+public:
+    virtual ~ISkinElementTooltip() = default;
+    virtual CSkinObject* SetSkinObject(CSkinObject* object) = 0;
+    virtual void SetOwner(class CSkinElement* owner) = 0;
+    virtual class CSkinElement* GetOwner() const = 0;
+    virtual void ShowDelayed(const char* text) = 0;
+    virtual void Hide() = 0;
+};
+void SetSkinElementTooltip(ISkinElementTooltip* tooltip);
+ISkinElementTooltip* GetSkinElementTooltip();
+
+// A named thing that draws from a skin object.
+class CSkinElement {
+public:
+    CSkinElement() = default;
+    virtual ~CSkinElement();
+    CSkinElement(const CSkinElement&) = delete;
+    CSkinElement& operator=(const CSkinElement&) = delete;
+
+    virtual void Draw(HDC hdc) = 0;
+    // Stores the object; returns the previous one.
+    virtual CSkinObject* SetSkinObject(CSkinObject* object);
+    virtual std::string GetTooltipText();
+    // Null sets the empty name.
+    virtual void SetName(const char* name);
+    // The Tooltip object (type 42) of the skin file that owns this element's object.
+    virtual CSkinObject* FindTooltipObject();
+    virtual void HideTooltip();
+    virtual void ShowTooltip();
+
+    const char* GetObjectName() const;  // null without an object
+    int GetObjectType() const;          // 0 without an object
+    const std::string& GetName() const { return m_strName; }
+    CSkinObject* GetSkinObject() const { return m_pSkinObject; }
+
+protected:
+    std::string m_strName;
+    CSkinObject* m_pSkinObject = nullptr;
+};
+
+// Makes a frame element (caption button 3, area 22, caption static 38) for a host window from
+// the child object; null when the type has no element class yet.
+class CSkinWindow;
+using SkinElementCreator = CSkinElement* (*)(int type, CSkinWindow* host, CSkinObject* object);
+void SetSkinElementCreator(SkinElementCreator creator);
+
+class CSkinWindow : public CSkinElement {
+public:
+    CSkinWindow();
+    ~CSkinWindow() override;
+
+    void Draw(HDC hdc) override;
+    CSkinObject* SetSkinObject(CSkinObject* object) override;
+
+    virtual HMENU GetMenu();
+    virtual BOOL SetMenu(HMENU menu);
+    virtual LRESULT OnMenuKey(WPARAM wParam, LPARAM lParam);
+    virtual bool IsMdiClient() { return false; }
+    virtual LRESULT OnNcDestroy();
+    virtual HWND GetActiveMdiChild(BOOL* maximised);
+    virtual BOOL GetWindowRect(RECT* rc);
+    virtual void DrawBackground(HDC hdc, BOOL active);
+    virtual void DrawFrame(HDC hdc, BOOL active);
+    virtual void Detach();
+    virtual BOOL Attach(HWND hwnd);
+    virtual void OnShowWindow(WPARAM wParam, LPARAM lParam) {}
+    virtual LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam);
+    virtual void GetExtraMargins(RECT* rc);
+    virtual void DrawExtra(HDC hdc) {}
+    virtual HRGN CreateWindowRegion();
+    virtual void DrawCaptionText(HDC hdc, BOOL active);
+    virtual void InvalidateFrameRect(const RECT* rc);
+
+    // The procedure installed on every attached window.
+    static LRESULT CALLBACK StaticWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    // The skin attached to a window through "OBJECT", or null.
+    static CSkinWindow* FromHandle(HWND hwnd);
+    // Deletes the skin now, or, while one of its window procedures is still running, as soon
+    // as the outermost one returns. The skin must already be out of the manager's map.
+    static void Destroy(CSkinWindow* skin);
+
+    // Attaches, re-skins or removes the skinner of one child control (and of its children).
+    bool SkinChildControl(HWND child, CSkinObject* windowObject);
+
+    // Thin wrappers and helpers for the derived skins.
+    HWND GetHwnd() const { return m_hWnd; }
+    WNDPROC GetSavedProc() const { return m_pfnSaved; }
+    bool IsDestroyed() const { return m_bDestroyed != 0; }
+    HDC GetWindowDC();
+    int ReleaseDC(HDC hdc);
+    LRESULT SendMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    BOOL PostMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    BOOL ShowWindow(int cmd);
+    BOOL MoveWindow(const RECT* rc, BOOL repaint);
+    BOOL IsZoomed();
+    BOOL IsIconic();
+    void GetWindowBounds(RECT* rc);  // window rectangle moved to the origin
+    bool IsSizable();
+    bool IsActiveCaption();
+    HWND GetTopParent();
+    void ScreenToWindow(POINT* pt);
+    void WindowToScreen(POINT* pt);
+    void SetMenuParams(const UINT_PTR params[5]);
+    const UINT_PTR* GetMenuParams() const { return m_menuParams; }
+    void RedrawNonClientRect(const RECT* rc);
+    void DrawChildBackground(HDC target, HWND child, HDC source);
+    LRESULT OnCtlColorStatic(HDC hdc, HWND child);
+    LRESULT HitTestCaptionElements(POINT pt);
+    void GetCaptionRect(RECT* rc);
+    HWND GetTabControlParent();
+    void DrawIconicFrame(const struct SkinNineGrid& active, const struct SkinNineGrid& inactive);
+    void GetMinTrackSize(SIZE* size);
+    void AdjustWindowToClient(int clientWidth, int clientHeight);
+    void DrawElements(HDC hdc);
+    bool RelayMouseToElements(UINT msg, POINT pt, WPARAM flags);
+    int LayoutChildren(int width, int height);
+    bool IsSizeChanged();
+    void CalcFrameLayout(int width, int height);
+    void DrawFramePart(HDC hdc, int part, BOOL active, bool mirror);
+    const RECT& GetFramePart(int part) const { return m_frameParts[part]; }
+    const std::list<CSkinElement*>& GetElements() const { return m_elements; }
+    const std::map<HWND, CSkinWindow*>& GetChildControls() const { return m_childControls; }
+    COLORREF GetKeyColor() const { return m_crKey; }
+    int GetRegionFlag() const { return m_bRegion; }
+    BOOL GetDrawCaptionText() const { return m_bDrawCaptionText; }
+    HRGN GetRegion() const { return m_hRegion; }
+
+    // Calls the saved procedure for one message while the style is changed so that the
+    // platform's default handling does not draw its own frame: the bits in `remove` are taken
+    // out, or, when `replace` is non-zero, the style is exactly `replace` meanwhile. The style
+    // is put back at once.
+    LRESULT CallSavedWithStyle(UINT msg, WPARAM wParam, LPARAM lParam, DWORD remove, DWORD replace = 0);
+    // Calls the saved procedure.
+    LRESULT CallSaved(UINT msg, WPARAM wParam, LPARAM lParam);
+
+protected:
+    // The skin object as a window object (types 1, 17, 42, 45) with frame parts, or null.
+    CSkinWindowObject* GetWindowObject() const;
+    // Non-client handling of a window whose object has frame parts: the frame size, the
+    // skinned frame paint and the messages whose default handling would draw the system frame.
+    bool HandleFrameMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    void PaintFrame(HDC windowDC);
+    void UpdateRegion();
+    void DeleteElements();
+    void LoadFrameParts();
+    HRGN CreateSkinImageRegion(int part);
+    void SkinChildren(HWND parent, CSkinObject* windowObject);
+    void ReleaseChildControl(HWND child);
+
+    DWORD m_nReserved = 0;
+    RECT m_frameParts[9] = {};
+    HWND m_hWnd = nullptr;
+    WNDPROC m_pfnSaved = nullptr;
+    std::list<CSkinElement*> m_elements;
+    std::map<HWND, CSkinWindow*> m_childControls;
+    int m_lastSize[4] = {};
+    int m_bDestroyed = 0;
+    BOOL m_bDrawCaptionText = 1;
+    UINT_PTR m_menuParams[5] = {};
+    int m_bRegion = 0;
+    COLORREF m_crKey = 0xFF00FF;
+    HRGN m_hRegion = nullptr;
+
+private:
+    int m_nCallDepth = 0;         // window procedures of this skin on the stack
+    bool m_bDeletePending = false;
+};
+
+// Window-procedure helpers; the platform's windows are all ANSI.
+LRESULT SkinCallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+WNDPROC SkinSetWindowProc(HWND hwnd, WNDPROC proc);
+WNDPROC SkinGetWindowProc(HWND hwnd);
