@@ -334,7 +334,7 @@ bool CBmpImageCodec::Decode(CImageStream* stream) {
             // The file may list more colours than the depth can index: keep what fits, skip
             // the rest.
             const uint64_t listed = bih.biClrUsed ? bih.biClrUsed : (1u << bpp);
-            const DWORD n = (DWORD)std::min<uint64_t>(listed, m_head.biClrUsed);
+            const DWORD n = (DWORD)std::min<uint64_t>(listed, m_header.biClrUsed);
             const DWORD entry = oldFormat ? 3 : 4;
             BYTE raw[256 * 4] = {};
             stream->Read(raw, 1, (size_t)n * entry);
@@ -361,7 +361,7 @@ bool CBmpImageCodec::Decode(CImageStream* stream) {
             stream->Seek((int64_t)bih.biClrUsed * (oldFormat ? 3 : 4), SEEK_CUR);
         if (offBits && !stream->Seek(start + offBits, SEEK_SET)) throw DecodeError{"Not a BMP"};
 
-        const size_t imageBytes = m_head.biSizeImage;  // what this image holds
+        const size_t imageBytes = m_header.biSizeImage;  // what this image holds
         switch (bpp) {
         case 1:
         case 4:
@@ -418,7 +418,7 @@ bool CBmpImageCodec::Decode(CImageStream* stream) {
 // dropped pixel by pixel, and the data ending without an end-of-bitmap mark ends the picture
 // as it stands, as a short uncompressed file does.
 bool CBmpImageCodec::DecodeRle(CImageStream* stream, bool rle4) {
-    const LONG w = m_head.biWidth, h = m_head.biHeight;
+    const LONG w = m_header.biWidth, h = m_header.biHeight;
     LONG x = 0, y = 0;
     BYTE buf[256];
     for (;;) {
@@ -478,16 +478,16 @@ bool CBmpImageCodec::Encode(CImageStream* stream) {
     // The block's header is this image's header as it stands now (resolution included).
     BYTE ih[40];
     Put32(ih, 40);
-    Put32(ih + 4, (DWORD)m_head.biWidth);
-    Put32(ih + 8, (DWORD)m_head.biHeight);
+    Put32(ih + 4, (DWORD)m_header.biWidth);
+    Put32(ih + 8, (DWORD)m_header.biHeight);
     Put16(ih + 12, 1);
-    Put16(ih + 14, m_head.biBitCount);
+    Put16(ih + 14, m_header.biBitCount);
     Put32(ih + 16, BI_RGB);
-    Put32(ih + 20, m_head.biSizeImage);
-    Put32(ih + 24, (DWORD)m_head.biXPelsPerMeter);
-    Put32(ih + 28, (DWORD)m_head.biYPelsPerMeter);
-    Put32(ih + 32, m_head.biClrUsed);
-    Put32(ih + 36, m_head.biClrImportant);
+    Put32(ih + 20, m_header.biSizeImage);
+    Put32(ih + 24, (DWORD)m_header.biXPelsPerMeter);
+    Put32(ih + 28, (DWORD)m_header.biYPelsPerMeter);
+    Put32(ih + 32, m_header.biClrUsed);
+    Put32(ih + 36, m_header.biClrImportant);
     std::memcpy(m_dib, ih, 40);
     // A stream that takes fewer bytes than it is given (a full disk, a buffer that cannot
     // grow) must not pass for a written picture.
@@ -664,12 +664,12 @@ BYTE CTgaImageCodec::ExpandCompressedLine(CImageStream* stream, BYTE* dest, LONG
 
 bool CTgaImageCodec::Encode(CImageStream* stream) {
     if (!CheckEncodeArguments(stream)) return false;
-    const WORD bpp = m_head.biBitCount;
+    const WORD bpp = m_header.biBitCount;
     if (bpp < 8) {
         SetLastError("Bit depth must be 8 or 24");
         return false;
     }
-    if (m_head.biWidth > 0xFFFF || m_head.biHeight > 0xFFFF) {
+    if (m_header.biWidth > 0xFFFF || m_header.biHeight > 0xFFFF) {
         SetLastError("Image too large for TGA");
         return false;
     }
@@ -679,8 +679,8 @@ bool CTgaImageCodec::Encode(CImageStream* stream) {
     h[2] = bpp == 8 ? 1 : 2;
     Put16(h + 5, bpp == 8 ? 256 : 0);
     h[7] = bpp == 8 ? 24 : 0;
-    Put16(h + 12, (WORD)m_head.biWidth);
-    Put16(h + 14, (WORD)m_head.biHeight);
+    Put16(h + 12, (WORD)m_header.biWidth);
+    Put16(h + 14, (WORD)m_header.biHeight);
     h[16] = withAlpha ? 32 : (BYTE)bpp;
     // Eight attribute (alpha) bits per pixel when there is an alpha channel.
     h[17] = withAlpha ? 8 : 0;
@@ -695,14 +695,14 @@ bool CTgaImageCodec::Encode(CImageStream* stream) {
         }
         written = written && stream->Write(map, 1, sizeof(map)) == sizeof(map);
     }
-    const LONG w = m_head.biWidth;
+    const LONG w = m_header.biWidth;
     if (withAlpha) {
         BYTE* line = (BYTE*)std::malloc((size_t)w * 4);
         if (!line) {
             SetLastError("can't allocate memory");
             return false;
         }
-        for (LONG y = 0; y < m_head.biHeight; ++y) {
+        for (LONG y = 0; y < m_header.biHeight; ++y) {
             const BYTE* s = GetBits(y);
             for (LONG x = 0; x < w; ++x) {
                 std::memcpy(line + 4 * x, s + 3 * x, 3);
@@ -713,7 +713,7 @@ bool CTgaImageCodec::Encode(CImageStream* stream) {
         std::free(line);
     } else {
         const size_t row = (size_t)w * bpp / 8;
-        for (LONG y = 0; y < m_head.biHeight; ++y)
+        for (LONG y = 0; y < m_header.biHeight; ++y)
             written = written && stream->Write(GetBits(y), 1, row) == row;
     }
     if (!written) {

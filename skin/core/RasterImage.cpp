@@ -55,9 +55,9 @@ void CRasterImage::InitFields(DWORD imageType) {
     m_selection = nullptr;
     m_alpha = nullptr;
     m_layers = nullptr;
-    std::memset(&m_head, 0, sizeof(m_head));
+    std::memset(&m_header, 0, sizeof(m_header));
     std::memset(&m_info, 0, sizeof(m_info));
-    m_info.transIndex = -1;
+    m_info.keyIndex = -1;
     m_info.alphaMax = 255;
     m_info.enabled = true;
     m_info.quality = 75;
@@ -74,17 +74,17 @@ void CRasterImage::SetLastError(const char* text) {
 
 void CRasterImage::SetXDpi(LONG dpi) {
     m_info.xDpi = dpi;
-    m_head.biXPelsPerMeter = DpiToPelsPerMeter(dpi);
+    m_header.biXPelsPerMeter = DpiToPelsPerMeter(dpi);
 }
 
 void CRasterImage::SetYDpi(LONG dpi) {
     m_info.yDpi = dpi;
-    m_head.biYPelsPerMeter = DpiToPelsPerMeter(dpi);
+    m_header.biYPelsPerMeter = DpiToPelsPerMeter(dpi);
 }
 
 DWORD CRasterImage::GetSize() const {
     if (!m_dib) return 0;
-    return m_head.biSize + m_head.biSizeImage + GetPaletteSize();
+    return m_header.biSize + m_header.biSizeImage + GetPaletteSize();
 }
 
 void* CRasterImage::Create(LONG width, DWORD height, DWORD bpp, DWORD imageType) {
@@ -100,18 +100,18 @@ void* CRasterImage::Create(LONG width, DWORD height, DWORD bpp, DWORD imageType)
     const uint64_t stride = (((uint64_t)width * bpp + 31) / 32) * 4;
     const uint64_t imageSize = stride * height;
 
-    std::memset(&m_head, 0, sizeof(m_head));
-    m_head.biSize = sizeof(BITMAPINFOHEADER);
-    m_head.biWidth = width;
-    m_head.biHeight = (LONG)height;
-    m_head.biPlanes = 1;
-    m_head.biBitCount = (WORD)bpp;
-    m_head.biCompression = BI_RGB;
-    m_head.biSizeImage = (DWORD)imageSize;
-    m_head.biClrUsed = colors;
-    m_head.biClrImportant = 0;
-    m_head.biXPelsPerMeter = DpiToPelsPerMeter(m_info.xDpi);
-    m_head.biYPelsPerMeter = DpiToPelsPerMeter(m_info.yDpi);
+    std::memset(&m_header, 0, sizeof(m_header));
+    m_header.biSize = sizeof(BITMAPINFOHEADER);
+    m_header.biWidth = width;
+    m_header.biHeight = (LONG)height;
+    m_header.biPlanes = 1;
+    m_header.biBitCount = (WORD)bpp;
+    m_header.biCompression = BI_RGB;
+    m_header.biSizeImage = (DWORD)imageSize;
+    m_header.biClrUsed = colors;
+    m_header.biClrImportant = 0;
+    m_header.biXPelsPerMeter = DpiToPelsPerMeter(m_info.xDpi);
+    m_header.biYPelsPerMeter = DpiToPelsPerMeter(m_info.yDpi);
     m_info.rowStride = (DWORD)stride;
     m_info.imageType = imageType;
     m_info.viewOf = nullptr;
@@ -122,7 +122,7 @@ void* CRasterImage::Create(LONG width, DWORD height, DWORD bpp, DWORD imageType)
         SetLastError("CRasterImage::Create can't allocate memory");
         return nullptr;
     }
-    std::memcpy(m_dib, &m_head, sizeof(m_head));
+    std::memcpy(m_dib, &m_header, sizeof(m_header));
     m_info.imageBits = (BYTE*)m_dib + sizeof(BITMAPINFOHEADER) + colors * 4;
     ResetNearestCache();
     return m_dib;
@@ -159,21 +159,21 @@ void CRasterImage::CopyFrom(const CRasterImage& src, bool copyPixels, bool copyS
                             bool copyAlpha) {
     if (&src == this) return;
     Destroy();
-    CopyInfo(src);
+    CopySettings(src);
     if (!src.m_dib) {
-        m_head = src.m_head;
+        m_header = src.m_header;
         return;
     }
-    if (!Create(src.m_head.biWidth, (DWORD)src.m_head.biHeight, src.m_head.biBitCount,
+    if (!Create(src.m_header.biWidth, (DWORD)src.m_header.biHeight, src.m_header.biBitCount,
                 src.m_info.imageType))
         return;
-    m_head.biXPelsPerMeter = src.m_head.biXPelsPerMeter;
-    m_head.biYPelsPerMeter = src.m_head.biYPelsPerMeter;
-    m_head.biClrImportant = src.m_head.biClrImportant;
-    std::memcpy(m_dib, &m_head, sizeof(m_head));
+    m_header.biXPelsPerMeter = src.m_header.biXPelsPerMeter;
+    m_header.biYPelsPerMeter = src.m_header.biYPelsPerMeter;
+    m_header.biClrImportant = src.m_header.biClrImportant;
+    std::memcpy(m_dib, &m_header, sizeof(m_header));
     if (copyPixels)
-        std::memcpy((BYTE*)m_dib + sizeof(m_head), (const BYTE*)src.m_dib + sizeof(m_head),
-                    GetSize() - sizeof(m_head));
+        std::memcpy((BYTE*)m_dib + sizeof(m_header), (const BYTE*)src.m_dib + sizeof(m_header),
+                    GetSize() - sizeof(m_header));
     else
         SetPalette(src.GetPalette(), 256);
     const size_t plane = (size_t)GetWidth() * GetHeight();
@@ -187,7 +187,8 @@ void CRasterImage::CopyFrom(const CRasterImage& src, bool copyPixels, bool copyS
     }
 }
 
-void CRasterImage::CopyInfo(const CRasterImage& src) {
+void CRasterImage::CopySettings(const CRasterImage& src) {
+    if (m_dib || &src == this) return;
     // Everything but the pointers into buffers, which belong to whoever owns them.
     BYTE* bits = m_info.imageBits;
     const DWORD stride = m_info.rowStride;
@@ -198,20 +199,16 @@ void CRasterImage::CopyInfo(const CRasterImage& src) {
     m_info.numLayers = 0;
 }
 
-void CRasterImage::CopySettings(const CRasterImage& src) {
-    if (!m_dib && &src != this) CopyInfo(src);
-}
-
 bool CRasterImage::TakeOver(CRasterImage& src) {
     if (&src == this) return true;
     Destroy();
-    m_head = src.m_head;
+    m_header = src.m_header;
     m_info = src.m_info;
     m_dib = src.m_dib;
     m_selection = src.m_selection;
     m_alpha = src.m_alpha;
     m_layers = src.m_layers;
-    std::memset(&src.m_head, 0, sizeof(src.m_head));
+    std::memset(&src.m_header, 0, sizeof(src.m_header));
     std::memset(&src.m_info, 0, sizeof(src.m_info));
     src.m_dib = nullptr;
     src.m_selection = nullptr;
@@ -223,7 +220,7 @@ bool CRasterImage::TakeOver(CRasterImage& src) {
 void CRasterImage::ShareFrom(const CRasterImage* src) {
     if (!src || src == this) return;
     Destroy();
-    m_head = src->m_head;
+    m_header = src->m_header;
     m_info = src->m_info;
     m_dib = src->m_dib;
     m_selection = src->m_selection;
@@ -250,24 +247,24 @@ BYTE* CRasterImage::GetBits(DWORD row) const {
 }
 
 bool CRasterImage::IsInside(LONG x, LONG y) const {
-    return m_dib && x >= 0 && y >= 0 && x < m_head.biWidth && y < m_head.biHeight;
+    return m_dib && x >= 0 && y >= 0 && x < m_header.biWidth && y < m_header.biHeight;
 }
 
 RGBQUAD* CRasterImage::GetPalette() const {
-    if (!m_dib || m_head.biClrUsed == 0) return nullptr;
+    if (!m_dib || m_header.biClrUsed == 0) return nullptr;
     return (RGBQUAD*)((BYTE*)m_dib + sizeof(BITMAPINFOHEADER));
 }
 
 RGBQUAD CRasterImage::GetPaletteColor(BYTE index) const {
     RGBQUAD c = {0, 0, 0, 0};
     const RGBQUAD* pal = GetPalette();
-    if (pal && index < m_head.biClrUsed) c = pal[index];
+    if (pal && index < m_header.biClrUsed) c = pal[index];
     return c;
 }
 
 void CRasterImage::SetPaletteColor(BYTE index, BYTE r, BYTE g, BYTE b, BYTE alpha) {
     RGBQUAD* pal = GetPalette();
-    if (!pal || index >= m_head.biClrUsed) return;
+    if (!pal || index >= m_header.biClrUsed) return;
     pal[index].rgbBlue = b;
     pal[index].rgbGreen = g;
     pal[index].rgbRed = r;
@@ -295,7 +292,7 @@ void CRasterImage::SetPalette(const BYTE* red, const BYTE* green, const BYTE* bl
                               DWORD count) {
     RGBQUAD* pal = GetPalette();
     if (!red || !green || !blue || !pal) return;
-    const DWORD n = std::min(count, m_head.biClrUsed);
+    const DWORD n = std::min(count, m_header.biClrUsed);
     for (DWORD i = 0; i < n; ++i) {
         pal[i].rgbRed = red[i];
         pal[i].rgbGreen = green[i];
@@ -306,7 +303,7 @@ void CRasterImage::SetPalette(const BYTE* red, const BYTE* green, const BYTE* bl
 
 void CRasterImage::SetGrayPalette() {
     RGBQUAD* pal = GetPalette();
-    const DWORD n = m_head.biClrUsed;
+    const DWORD n = m_header.biClrUsed;
     if (!pal || n < 2) return;
     const BYTE step = (BYTE)(255 / (n - 1));
     for (DWORD i = 0; i < n; ++i) {
@@ -319,7 +316,7 @@ void CRasterImage::SetGrayPalette() {
 
 bool CRasterImage::HasGreyRamp() const {
     const RGBQUAD* pal = GetPalette();
-    const DWORD n = m_head.biClrUsed;
+    const DWORD n = m_header.biClrUsed;
     if (!pal || n < 2) return false;
     const BYTE step = (BYTE)(255 / (n - 1));
     for (DWORD i = 0; i < n; ++i) {
@@ -338,7 +335,7 @@ void CRasterImage::SetStdPalette() {
         {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
         {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
         {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
-    const DWORD n = m_head.biClrUsed;
+    const DWORD n = m_header.biClrUsed;
     if (n == 2) {
         SetPaletteColor(0, 0, 0, 0);
         SetPaletteColor(1, 255, 255, 255);
@@ -365,7 +362,7 @@ void CRasterImage::BlendPalette(COLORREF cr, LONG perc) {
     if (perc > 100) perc = 100;
     if (perc < 0) perc = 0;
     const LONG keep = 100 - perc;
-    for (DWORD i = 0; i < m_head.biClrUsed; ++i) {
+    for (DWORD i = 0; i < m_header.biClrUsed; ++i) {
         pal[i].rgbBlue = (BYTE)((pal[i].rgbBlue * keep + GetBValue(cr) * perc) / 100);
         pal[i].rgbGreen = (BYTE)((pal[i].rgbGreen * keep + GetGValue(cr) * perc) / 100);
         pal[i].rgbRed = (BYTE)((pal[i].rgbRed * keep + GetRValue(cr) * perc) / 100);
@@ -375,27 +372,27 @@ void CRasterImage::BlendPalette(COLORREF cr, LONG perc) {
 
 void CRasterImage::ExchangePaletteEntries(BYTE first, BYTE second) {
     RGBQUAD* pal = GetPalette();
-    if (!pal || first >= m_head.biClrUsed || second >= m_head.biClrUsed || first == second) return;
+    if (!pal || first >= m_header.biClrUsed || second >= m_header.biClrUsed || first == second) return;
     std::swap(pal[first], pal[second]);
-    for (LONG y = 0; y < m_head.biHeight; ++y)
-        for (LONG x = 0; x < m_head.biWidth; ++x) {
+    for (LONG y = 0; y < m_header.biHeight; ++y)
+        for (LONG x = 0; x < m_header.biWidth; ++x) {
             const BYTE i = GetPixelIndex(x, y);
             if (i == first)
                 SetPixelIndex(x, y, second);
             else if (i == second)
                 SetPixelIndex(x, y, first);
         }
-    if (m_info.transIndex == first)
-        m_info.transIndex = second;
-    else if (m_info.transIndex == second)
-        m_info.transIndex = first;
+    if (m_info.keyIndex == first)
+        m_info.keyIndex = second;
+    else if (m_info.keyIndex == second)
+        m_info.keyIndex = first;
     ResetNearestCache();
 }
 
 void CRasterImage::ClearPaletteAlpha() {
     RGBQUAD* pal = GetPalette();
     if (!pal) return;
-    for (DWORD i = 0; i < m_head.biClrUsed; ++i) pal[i].rgbReserved = 0;
+    for (DWORD i = 0; i < m_header.biClrUsed; ++i) pal[i].rgbReserved = 0;
 }
 
 BYTE CRasterImage::GetNearestIndex(RGBQUAD c) {
@@ -404,8 +401,8 @@ BYTE CRasterImage::GetNearestIndex(RGBQUAD c) {
     if (m_info.lastColorValid && m_info.lastColor.rgbBlue == c.rgbBlue &&
         m_info.lastColor.rgbGreen == c.rgbGreen && m_info.lastColor.rgbRed == c.rgbRed)
         return m_info.lastColorIndex;
-    DWORD n = m_head.biClrImportant ? m_head.biClrImportant : m_head.biClrUsed;
-    if (n > m_head.biClrUsed) n = m_head.biClrUsed;
+    DWORD n = m_header.biClrImportant ? m_header.biClrImportant : m_header.biClrUsed;
+    if (n > m_header.biClrUsed) n = m_header.biClrUsed;
     long best = 200000;
     BYTE index = 0;
     for (DWORD i = 0; i < n; ++i) {
@@ -429,13 +426,13 @@ BYTE CRasterImage::GetNearestIndex(RGBQUAD c) {
 }
 
 BYTE CRasterImage::GetPixelIndex(LONG x, LONG y) const {
-    if (!m_dib || m_head.biBitCount > 8) return 0;
+    if (!m_dib || m_header.biBitCount > 8) return 0;
     if (!IsInside(x, y)) {
-        if (m_info.transIndex != -1) return (BYTE)m_info.transIndex;
+        if (m_info.keyIndex != -1) return (BYTE)m_info.keyIndex;
         return *m_info.imageBits;
     }
     const BYTE* row = m_info.imageBits + (size_t)y * m_info.rowStride;
-    switch (m_head.biBitCount) {
+    switch (m_header.biBitCount) {
     case 8: return row[x];
     case 4: {
         const BYTE b = row[x >> 1];
@@ -446,9 +443,9 @@ BYTE CRasterImage::GetPixelIndex(LONG x, LONG y) const {
 }
 
 void CRasterImage::SetPixelIndex(LONG x, LONG y, BYTE i) {
-    if (!m_dib || m_head.biBitCount > 8 || !IsInside(x, y)) return;
+    if (!m_dib || m_header.biBitCount > 8 || !IsInside(x, y)) return;
     BYTE* row = m_info.imageBits + (size_t)y * m_info.rowStride;
-    switch (m_head.biBitCount) {
+    switch (m_header.biBitCount) {
     case 8: row[x] = i; break;
     case 4: {
         BYTE& b = row[x >> 1];
@@ -471,18 +468,18 @@ RGBQUAD CRasterImage::GetPixelColor(LONG x, LONG y, bool getAlpha) const {
     RGBQUAD c = {0, 0, 0, 0};
     if (!m_dib) return c;
     if (!IsInside(x, y)) {
-        if (m_info.transIndex == -1) return GetPixelColor(0, 0, getAlpha);
-        if (m_head.biBitCount < 24) return GetPaletteColor((BYTE)m_info.transIndex);
-        return m_info.transColor;
+        if (m_info.keyIndex == -1) return GetPixelColor(0, 0, getAlpha);
+        if (m_header.biBitCount < 24) return GetPaletteColor((BYTE)m_info.keyIndex);
+        return m_info.keyColor;
     }
-    if (m_head.biBitCount <= 8) {
+    if (m_header.biBitCount <= 8) {
         c = GetPaletteColor(GetPixelIndex(x, y));
     } else {
         const BYTE* p = m_info.imageBits + (size_t)y * m_info.rowStride + (size_t)x * 3;
         c.rgbBlue = p[0];
         c.rgbGreen = p[1];
         c.rgbRed = p[2];
-        c.rgbReserved = m_info.transColor.rgbReserved;
+        c.rgbReserved = m_info.keyColor.rgbReserved;
     }
     if (m_alpha && getAlpha) c.rgbReserved = AlphaGet(x, y);
     return c;
@@ -490,7 +487,7 @@ RGBQUAD CRasterImage::GetPixelColor(LONG x, LONG y, bool getAlpha) const {
 
 void CRasterImage::SetPixelColor(LONG x, LONG y, RGBQUAD c, bool setAlpha) {
     if (!IsInside(x, y)) return;
-    if (m_head.biBitCount <= 8) {
+    if (m_header.biBitCount <= 8) {
         SetPixelIndex(x, y, GetNearestIndex(c));
     } else {
         BYTE* p = m_info.imageBits + (size_t)y * m_info.rowStride + (size_t)x * 3;
@@ -514,17 +511,17 @@ BYTE CRasterImage::GetPixelGray(LONG x, LONG y) const {
 bool CRasterImage::IsTransparent(LONG x, LONG y) const {
     if (!IsInside(x, y)) return false;
     if (m_alpha && AlphaGet(x, y) == 0) return true;
-    if (m_info.transIndex < 0) return false;
-    if (m_head.biBitCount <= 8) return GetPixelIndex(x, y) == (BYTE)m_info.transIndex;
+    if (m_info.keyIndex < 0) return false;
+    if (m_header.biBitCount <= 8) return GetPixelIndex(x, y) == (BYTE)m_info.keyIndex;
     const RGBQUAD c = GetPixelColor(x, y, false);
-    const RGBQUAD t = m_info.transColor;
+    const RGBQUAD t = m_info.keyColor;
     return c.rgbBlue == t.rgbBlue && c.rgbGreen == t.rgbGreen && c.rgbRed == t.rgbRed;
 }
 
 RGBQUAD CRasterImage::GetTransColor() const {
-    if (m_head.biBitCount < 24 && m_info.transIndex != -1)
-        return GetPaletteColor((BYTE)m_info.transIndex);
-    return m_info.transColor;
+    if (m_header.biBitCount < 24 && m_info.keyIndex != -1)
+        return GetPaletteColor((BYTE)m_info.keyIndex);
+    return m_info.keyColor;
 }
 
 void CRasterImage::DrawLine(LONG x0, LONG x1, LONG y0, LONG y1, RGBQUAD color, bool setAlpha) {
@@ -591,7 +588,7 @@ BYTE CRasterImage::AlphaGet(LONG x, LONG y) const {
 }
 
 bool CRasterImage::AlphaSet(const CRasterImage& from) {
-    if (!m_dib || !from.m_dib || from.GetBpp() != 8 || from.GetWidth() != GetWidth() ||
+    if (!m_dib || !from.m_dib || from.GetBitDepth() != 8 || from.GetWidth() != GetWidth() ||
         from.GetHeight() != GetHeight())
         return false;
     if (!m_alpha && !AlphaCreate()) return false;

@@ -67,10 +67,9 @@ public:
     // replaces this image.
     bool Flip();    // vertical
     bool Mirror();  // horizontal
-    bool Rotate(float angle, CRasterImage* dst = nullptr);  // degrees, clockwise as seen
+    // Degrees, clockwise as seen: 90 turns the right edge to the bottom, 270 to the top.
+    bool Rotate(float angle, CRasterImage* dst = nullptr);
     bool Rotate180(CRasterImage* dst = nullptr);
-    bool RotateLeft(CRasterImage* dst = nullptr);   // 90 degrees counter-clockwise
-    bool RotateRight(CRasterImage* dst = nullptr);  // 90 degrees clockwise
     bool Crop(LONG left, LONG top, LONG right, LONG bottom, CRasterImage* dst = nullptr);
     // Resamples to newWidth x newHeight: mode 0 nearest neighbour, 1 bilinear, 2 cubic B-spline.
     // Paletted images become 24-bit except in mode 0.
@@ -81,12 +80,12 @@ public:
     // --- header and settings -----------------------------------------------------------------
     bool IsValid() const { return m_dib != nullptr; }
     void* GetDIB() const { return m_dib; }
-    const BITMAPINFOHEADER& GetHeader() const { return m_head; }
-    DWORD GetWidth() const { return (DWORD)m_head.biWidth; }
-    DWORD GetHeight() const { return (DWORD)m_head.biHeight; }
-    WORD GetBpp() const { return m_head.biBitCount; }
+    const BITMAPINFOHEADER& GetHeader() const { return m_header; }
+    DWORD GetWidth() const { return (DWORD)m_header.biWidth; }
+    DWORD GetHeight() const { return (DWORD)m_header.biHeight; }
+    WORD GetBitDepth() const { return m_header.biBitCount; }  // 1, 4, 8 or 24
     DWORD GetRowStride() const { return m_info.rowStride; }  // row stride in bytes
-    DWORD GetNumColors() const { return m_head.biClrUsed; }
+    DWORD GetNumColors() const { return m_header.biClrUsed; }
     DWORD GetType() const { return m_info.imageType; }
     DWORD GetSize() const;  // header + palette + pixel bytes (0 without a DIB)
     const char* GetLastError() const { return m_info.lastError; }
@@ -107,7 +106,7 @@ public:
     // --- pixels, palette, transparency -----------------------------------------------------
     BYTE* GetBits(DWORD row = 0) const;  // first byte of a row (row 0 = bottom); null past the end
     bool IsInside(LONG x, LONG y) const;
-    DWORD GetPaletteSize() const { return m_head.biClrUsed * 4; }
+    DWORD GetPaletteSize() const { return m_header.biClrUsed * 4; }
     RGBQUAD* GetPalette() const;
     RGBQUAD GetPaletteColor(BYTE index) const;
     void SetPaletteColor(BYTE index, BYTE r, BYTE g, BYTE b, BYTE alpha = 0);
@@ -134,11 +133,14 @@ public:
                   bool setAlpha = false);
     void DrawLine(LONG startX, LONG endX, LONG startY, LONG endY, COLORREF color);
 
-    LONG GetTransIndex() const { return m_info.transIndex; }
-    void SetTransIndex(LONG index) { m_info.transIndex = index; }
+    // The colour key that drawing leaves out, on while the key index is not -1: paletted
+    // images key that palette entry, 24-bit ones the key colour. GetTransColor gives the key
+    // as it is compared.
+    LONG GetKeyIndex() const { return m_info.keyIndex; }
+    void SetKeyIndex(LONG index) { m_info.keyIndex = index; }
+    void SetKeyColor(RGBQUAD color) { m_info.keyColor = color; }
     RGBQUAD GetTransColor() const;
-    void SetTransColor(RGBQUAD color) { m_info.transColor = color; }
-    bool IsTransparent() const { return m_info.transIndex >= 0; }
+    bool IsTransparent() const { return m_info.keyIndex >= 0; }
 
     // --- alpha plane (width x height bytes, bottom row first, 0 transparent, 255 opaque) ------
     bool AlphaCreate();
@@ -184,7 +186,8 @@ protected:
     void UnpackBitfields(const BYTE* src, size_t srcSize, DWORD redMask, DWORD greenMask,
                          DWORD blueMask, DWORD bpp);
     void ResetNearestCache() { m_info.lastColorValid = false; }
-    void CopyInfo(const CRasterImage& src);  // the settings, without the buffer pointers
+    // A quarter turn, exact: the same pixels with width and height swapped.
+    bool TurnQuarter(bool clockwise, CRasterImage* dst);
     static size_t GetSizeFor(DWORD colors, uint64_t imageSize) {
         return sizeof(BITMAPINFOHEADER) + colors * 4 + (size_t)imageSize;
     }
@@ -200,8 +203,8 @@ protected:
         char lastError[256];
         LONG progress;
         LONG escape;
-        LONG transIndex;  // -1: no transparency
-        RGBQUAD transColor;
+        LONG keyIndex;  // the transparent index; -1: no transparency
+        RGBQUAD keyColor;
         BYTE quality;
         BYTE reserved;
         DWORD frame, numFrames, frameDelay;
@@ -219,8 +222,8 @@ protected:
         DWORD flags;
     };
 
-    void* m_dib;              // header + palette + pixel rows (malloc'd)
-    BITMAPINFOHEADER m_head;  // copy of the header at the head of m_dib
+    void* m_dib;                // header + palette + pixel rows (malloc'd)
+    BITMAPINFOHEADER m_header;  // copy of the header at the head of m_dib
     Info m_info;
     BYTE* m_selection;        // width x height bytes; only freed here
     BYTE* m_alpha;            // width x height bytes, or null

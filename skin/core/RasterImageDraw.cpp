@@ -86,7 +86,7 @@ HBITMAP CRasterImage::MakeBitmap(HDC hdc) const {
     HDC mem = CreateCompatibleDC(nullptr);
     void* bits = nullptr;
     HBITMAP bmp = CreateDIBSection(mem, bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bmp && bits) std::memcpy(bits, m_info.imageBits, m_head.biSizeImage);
+    if (bmp && bits) std::memcpy(bits, m_info.imageBits, m_header.biSizeImage);
     if (mem) DeleteDC(mem);
     return bmp;
 }
@@ -119,7 +119,7 @@ bool CRasterImage::CreateFromHBITMAP(HBITMAP hbmp, HPALETTE hpal) {
 
 int CRasterImage::Draw(HDC hdc, LONG x, LONG y, LONG cx, LONG cy, const RECT* clip) {
     if (!m_dib || !hdc || cx == 0 || cy == 0 || !m_info.enabled) return 0;
-    const LONG width = m_head.biWidth, height = m_head.biHeight;
+    const LONG width = m_header.biWidth, height = m_header.biHeight;
     if (cx < 0) cx = width;
     if (cy < 0) cy = height;
     // Far-off or huge placements stay inside what the arithmetic below can hold; no surface
@@ -128,9 +128,9 @@ int CRasterImage::Draw(HDC hdc, LONG x, LONG y, LONG cx, LONG cy, const RECT* cl
     y = SkinClampCoord(y);
     cx = std::min(cx, kSkinCoordLimit);
     cy = std::min(cy, kSkinCoordLimit);
-    const bool transparent = m_info.transIndex != -1;
+    const bool transparent = m_info.keyIndex != -1;
     const bool alpha = m_alpha != nullptr;
-    const bool paletted = m_head.biBitCount <= 8;
+    const bool paletted = m_header.biBitCount <= 8;
 
     std::optional<ClipRestorer> restore;
     if (clip) {
@@ -242,7 +242,7 @@ int CRasterImage::Draw(HDC hdc, LONG x, LONG y, LONG cx, LONG cy, const RECT* cl
 
 int CRasterImage::DrawTransparent(HDC hdc, LONG x, LONG y, LONG cx, LONG cy) {
     if (!m_dib || !hdc || cx == 0 || cy == 0 || !m_info.enabled) return 0;
-    const LONG width = m_head.biWidth, height = m_head.biHeight;
+    const LONG width = m_header.biWidth, height = m_header.biHeight;
     if (cx < 0) cx = width;
     if (cy < 0) cy = height;
     // As in Draw: a far-off or huge placement stays inside what the arithmetic can hold.
@@ -251,7 +251,7 @@ int CRasterImage::DrawTransparent(HDC hdc, LONG x, LONG y, LONG cx, LONG cy) {
     cx = std::min(cx, kSkinCoordLimit);
     cy = std::min(cy, kSkinCoordLimit);
     const BITMAPINFO* bmi = (const BITMAPINFO*)m_dib;
-    if (m_info.transIndex == -1) {
+    if (m_info.keyIndex == -1) {
         SetStretchBltMode(hdc, COLORONCOLOR);
         StretchDIBits(hdc, x, y, cx, cy, 0, 0, width, height, m_info.imageBits, bmi, DIB_RGB_COLORS,
                       SRCCOPY);
@@ -298,14 +298,14 @@ int CRasterImage::DrawTransparent(HDC hdc, LONG x, LONG y, LONG cx, LONG cy) {
 int CRasterImage::Stretch(HDC hdc, LONG x, LONG y, LONG cx, LONG cy) {
     if (!m_dib || !hdc) return 0;
     SetStretchBltMode(hdc, COLORONCOLOR);
-    StretchDIBits(hdc, x, y, cx, cy, 0, 0, m_head.biWidth, m_head.biHeight, m_info.imageBits,
+    StretchDIBits(hdc, x, y, cx, cy, 0, 0, m_header.biWidth, m_header.biHeight, m_info.imageBits,
                   (const BITMAPINFO*)m_dib, DIB_RGB_COLORS, SRCCOPY);
     return 1;
 }
 
 int CRasterImage::Tile(HDC hdc, const RECT* rc) {
     if (!m_dib || !hdc || !rc) return 0;
-    const LONG tw = m_head.biWidth, th = m_head.biHeight;  // at least 1 each
+    const LONG tw = m_header.biWidth, th = m_header.biHeight;  // at least 1 each
     // Only the tiles that reach into the DC's clip box are drawn, however large the rectangle.
     const RECT area = SkinClampRect(*rc);
     RECT box;

@@ -12,7 +12,7 @@ namespace {
 
 // Copies one pixel (index for paletted images, colour for 24-bit ones) and its alpha.
 void CopyPixel(const CRasterImage& src, LONG sx, LONG sy, CRasterImage& dst, LONG dx, LONG dy) {
-    if (src.GetBpp() <= 8)
+    if (src.GetBitDepth() <= 8)
         dst.SetPixelIndex(dx, dy, src.GetPixelIndex(sx, sy));
     else
         dst.SetPixelColor(dx, dy, src.GetPixelColor(sx, sy, false), false);
@@ -23,7 +23,7 @@ void CopyPixel(const CRasterImage& src, LONG sx, LONG sy, CRasterImage& dst, LON
 // cleared alpha plane when the source has one.
 bool MakeLike(const CRasterImage& src, CRasterImage& tmp, LONG w, LONG h) {
     tmp.CopySettings(src);
-    if (!tmp.Create(w, (DWORD)h, src.GetBpp(), src.GetType())) return false;
+    if (!tmp.Create(w, (DWORD)h, src.GetBitDepth(), src.GetType())) return false;
     tmp.SetXDpi(src.GetXDpi());
     tmp.SetYDpi(src.GetYDpi());
     tmp.SetPalette(src.GetPalette(), 256);
@@ -49,11 +49,11 @@ bool CRasterImage::Mirror() {
     CRasterImage tmp(m_info.imageType);
     tmp.CopyFrom(*this, false, false, true);
     if (!tmp.IsValid()) return false;
-    const LONG w = m_head.biWidth, h = m_head.biHeight;
+    const LONG w = m_header.biWidth, h = m_header.biHeight;
     for (LONG y = 0; y < h; ++y) {
         const BYTE* s = GetBits(y);
         BYTE* d = tmp.GetBits(y);
-        switch (m_head.biBitCount) {
+        switch (m_header.biBitCount) {
         case 8:
             for (LONG x = 0; x < w; ++x) d[x] = s[w - 1 - x];
             break;
@@ -69,31 +69,25 @@ bool CRasterImage::Mirror() {
     return TakeOver(tmp);
 }
 
-bool CRasterImage::RotateRight(CRasterImage* dst) {
-    if (!m_dib) return false;
-    const LONG w = m_head.biWidth, h = m_head.biHeight;
+bool CRasterImage::TurnQuarter(bool clockwise, CRasterImage* dst) {
+    const LONG w = m_header.biWidth, h = m_header.biHeight;
     CRasterImage tmp(m_info.imageType);
     if (!MakeLike(*this, tmp, h, w)) return false;
-    // Clockwise as the picture is seen: the right edge becomes the bottom edge.
+    // Clockwise as the picture is seen the right edge becomes the bottom edge; counter-clockwise
+    // it becomes the top edge.
     for (LONG y = 0; y < h; ++y)
-        for (LONG x = 0; x < w; ++x) CopyPixel(*this, x, y, tmp, y, w - 1 - x);
-    return Deliver(tmp, dst);
-}
-
-bool CRasterImage::RotateLeft(CRasterImage* dst) {
-    if (!m_dib) return false;
-    const LONG w = m_head.biWidth, h = m_head.biHeight;
-    CRasterImage tmp(m_info.imageType);
-    if (!MakeLike(*this, tmp, h, w)) return false;
-    // Counter-clockwise: the right edge becomes the top edge.
-    for (LONG y = 0; y < h; ++y)
-        for (LONG x = 0; x < w; ++x) CopyPixel(*this, x, y, tmp, h - 1 - y, x);
+        for (LONG x = 0; x < w; ++x) {
+            if (clockwise)
+                CopyPixel(*this, x, y, tmp, y, w - 1 - x);
+            else
+                CopyPixel(*this, x, y, tmp, h - 1 - y, x);
+        }
     return Deliver(tmp, dst);
 }
 
 bool CRasterImage::Rotate180(CRasterImage* dst) {
     if (!m_dib) return false;
-    const LONG w = m_head.biWidth, h = m_head.biHeight;
+    const LONG w = m_header.biWidth, h = m_header.biHeight;
     CRasterImage tmp(m_info.imageType);
     if (!MakeLike(*this, tmp, w, h)) return false;
     for (LONG y = 0; y < h; ++y) {
@@ -114,13 +108,13 @@ bool CRasterImage::Rotate(float angle, CRasterImage* dst) {
         dst->CopyFrom(*this);
         return dst->IsValid();
     }
-    if (turns == 90.0) return RotateRight(dst);
+    if (turns == 90.0) return TurnQuarter(true, dst);
     if (turns == 180.0) return Rotate180(dst);
-    if (turns == 270.0) return RotateLeft(dst);
+    if (turns == 270.0) return TurnQuarter(false, dst);
 
     const double ang = -angle * std::acos(0.0) / 90.0;
     const double c = std::cos(ang), s = std::sin(ang);
-    const LONG w = m_head.biWidth, h = m_head.biHeight;
+    const LONG w = m_header.biWidth, h = m_header.biHeight;
     const double cx[3] = {(double)w, 0.0, (double)w}, cy[3] = {0.0, (double)h, (double)h};
     LONG left = 0, top = 0, right = 0, bottom = 0;
     for (int i = 0; i < 3; ++i) {
@@ -154,7 +148,7 @@ bool CRasterImage::Rotate(float angle, CRasterImage* dst) {
 
 bool CRasterImage::Crop(LONG left, LONG top, LONG right, LONG bottom, CRasterImage* dst) {
     if (!m_dib) return false;
-    const LONG w = m_head.biWidth, h = m_head.biHeight;
+    const LONG w = m_header.biWidth, h = m_header.biHeight;
     left = std::clamp(left, 0, w);
     right = std::clamp(right, 0, w);
     top = std::clamp(top, 0, h);
@@ -166,16 +160,16 @@ bool CRasterImage::Crop(LONG left, LONG top, LONG right, LONG bottom, CRasterIma
     const LONG nw = right - left, nh = endY - startY;
     CRasterImage tmp(m_info.imageType);
     tmp.CopySettings(*this);
-    if (!tmp.Create(nw, (DWORD)nh, m_head.biBitCount, m_info.imageType)) return false;
+    if (!tmp.Create(nw, (DWORD)nh, m_header.biBitCount, m_info.imageType)) return false;
     tmp.SetXDpi(m_info.xDpi);
     tmp.SetYDpi(m_info.yDpi);
-    tmp.SetPalette(GetPalette(), m_head.biClrUsed);
-    tmp.m_info.transIndex = m_info.transIndex;
-    tmp.m_info.transColor = m_info.transColor;
+    tmp.SetPalette(GetPalette(), m_header.biClrUsed);
+    tmp.m_info.keyIndex = m_info.keyIndex;
+    tmp.m_info.keyColor = m_info.keyColor;
     for (LONG i = 0; i < nh; ++i) {
         m_info.progress = (LONG)(100LL * i / endY);
-        if (m_head.biBitCount == 8 || m_head.biBitCount == 24) {
-            const size_t bytesPerPixel = m_head.biBitCount / 8;
+        if (m_header.biBitCount == 8 || m_header.biBitCount == 24) {
+            const size_t bytesPerPixel = m_header.biBitCount / 8;
             std::memcpy(tmp.GetBits(i), GetBits(startY + i) + bytesPerPixel * left,
                         bytesPerPixel * nw);
         } else {
@@ -202,19 +196,19 @@ double BSpline(double x) {
 
 bool CRasterImage::Resample(LONG newWidth, LONG newHeight, int mode, CRasterImage* dst) {
     if (!m_dib || newWidth <= 0 || newHeight <= 0) return false;
-    const LONG w = m_head.biWidth, h = m_head.biHeight;
+    const LONG w = m_header.biWidth, h = m_header.biHeight;
     const double fx = (double)w / newWidth, fy = (double)h / newHeight;
     CRasterImage tmp(m_info.imageType);
     tmp.CopySettings(*this);
-    const bool keepIndex = mode == 0 && m_head.biBitCount <= 8;
-    if (!tmp.Create(newWidth, (DWORD)newHeight, keepIndex ? m_head.biBitCount : 24,
+    const bool keepIndex = mode == 0 && m_header.biBitCount <= 8;
+    if (!tmp.Create(newWidth, (DWORD)newHeight, keepIndex ? m_header.biBitCount : 24,
                     m_info.imageType))
         return false;
     tmp.SetXDpi(m_info.xDpi);
     tmp.SetYDpi(m_info.yDpi);
-    if (keepIndex) tmp.SetPalette(GetPalette(), m_head.biClrUsed);
+    if (keepIndex) tmp.SetPalette(GetPalette(), m_header.biClrUsed);
     if (m_alpha && !tmp.AlphaCreate()) return false;
-    if (!keepIndex) tmp.m_info.transIndex = -1;
+    if (!keepIndex) tmp.m_info.keyIndex = -1;
 
     auto clampX = [w](LONG x) { return std::clamp(x, 0, w - 1); };
     auto clampY = [h](LONG y) { return std::clamp(y, 0, h - 1); };
@@ -262,17 +256,17 @@ bool CRasterImage::Resample(LONG newWidth, LONG newHeight, int mode, CRasterImag
 bool CRasterImage::GrayScale() {
     if (!m_dib) return false;
     auto gray = [](BYTE r, BYTE g, BYTE b) { return (BYTE)((601 * g + 306 * r + 117 * b) >> 10); };
-    const LONG w = m_head.biWidth, h = m_head.biHeight;
-    if (m_head.biBitCount <= 8) {
+    const LONG w = m_header.biWidth, h = m_header.biHeight;
+    if (m_header.biBitCount <= 8) {
         RGBQUAD* pal = GetPalette();
-        for (DWORD i = 0; i < m_head.biClrUsed; ++i) {
+        for (DWORD i = 0; i < m_header.biClrUsed; ++i) {
             const BYTE v = gray(pal[i].rgbRed, pal[i].rgbGreen, pal[i].rgbBlue);
             pal[i].rgbRed = pal[i].rgbGreen = pal[i].rgbBlue = v;
         }
         ResetNearestCache();
-        if (m_info.transIndex != -1 && (DWORD)m_info.transIndex < m_head.biClrUsed)
-            m_info.transIndex = pal[m_info.transIndex].rgbBlue;
-        if (m_head.biBitCount == 8) {
+        if (m_info.keyIndex != -1 && (DWORD)m_info.keyIndex < m_header.biClrUsed)
+            m_info.keyIndex = pal[m_info.keyIndex].rgbBlue;
+        if (m_header.biBitCount == 8) {
             for (LONG y = 0; y < h; ++y) {
                 BYTE* row = GetBits(y);
                 for (LONG x = 0; x < w; ++x) row[x] = pal[row[x]].rgbBlue;
@@ -304,16 +298,16 @@ bool CRasterImage::GrayScale() {
 
 bool CRasterImage::Negative() {
     if (!m_dib) return false;
-    const LONG w = m_head.biWidth, h = m_head.biHeight;
-    if (m_head.biBitCount <= 8) {
+    const LONG w = m_header.biWidth, h = m_header.biHeight;
+    if (m_header.biBitCount <= 8) {
         if (HasGreyRamp()) {
             // Invert the indices so the grey ramp stays a ramp.
-            const BYTE top = (BYTE)(m_head.biClrUsed - 1);
+            const BYTE top = (BYTE)(m_header.biClrUsed - 1);
             for (LONG y = 0; y < h; ++y)
                 for (LONG x = 0; x < w; ++x) SetPixelIndex(x, y, (BYTE)(top - GetPixelIndex(x, y)));
         } else {
             RGBQUAD* pal = GetPalette();
-            for (DWORD i = 0; i < m_head.biClrUsed; ++i) {
+            for (DWORD i = 0; i < m_header.biClrUsed; ++i) {
                 pal[i].rgbBlue = (BYTE)~pal[i].rgbBlue;
                 pal[i].rgbGreen = (BYTE)~pal[i].rgbGreen;
                 pal[i].rgbRed = (BYTE)~pal[i].rgbRed;
@@ -334,9 +328,9 @@ bool CRasterImage::Negative() {
         BYTE* row = GetBits(y);
         for (LONG x = x0 * 3; x < x1 * 3; ++x) row[x] = (BYTE)~row[x];
     }
-    m_info.transColor.rgbBlue = (BYTE)~m_info.transColor.rgbBlue;
-    m_info.transColor.rgbGreen = (BYTE)~m_info.transColor.rgbGreen;
-    m_info.transColor.rgbRed = (BYTE)~m_info.transColor.rgbRed;
+    m_info.keyColor.rgbBlue = (BYTE)~m_info.keyColor.rgbBlue;
+    m_info.keyColor.rgbGreen = (BYTE)~m_info.keyColor.rgbGreen;
+    m_info.keyColor.rgbRed = (BYTE)~m_info.keyColor.rgbRed;
     return true;
 }
 
@@ -410,8 +404,8 @@ struct Channel {
 
 void CRasterImage::UnpackBitfields(const BYTE* src, size_t srcSize, DWORD redMask, DWORD greenMask,
                                    DWORD blueMask, DWORD bpp) {
-    if (!m_dib || !src || m_head.biBitCount != 24 || (bpp != 16 && bpp != 32)) return;
-    const LONG w = m_head.biWidth, h = m_head.biHeight;
+    if (!m_dib || !src || m_header.biBitCount != 24 || (bpp != 16 && bpp != 32)) return;
+    const LONG w = m_header.biWidth, h = m_header.biHeight;
     const size_t srcStride = bpp == 16 ? ((size_t)w + 1) / 2 * 4 : (size_t)w * 4;
     if (srcSize < srcStride * h) return;
     const Channel r(redMask), g(greenMask), b(blueMask);

@@ -369,13 +369,13 @@ BOOL DrawImageKeyed(HDC hdc, CRasterImage& image, LONG x, LONG y, LONG cx, LONG 
     q.rgbGreen = GetGValue(key);
     q.rgbBlue = GetBValue(key);
     // Paletted pictures mark the key by its index, true-colour ones by the colour itself.
-    const LONG oldIndex = image.GetTransIndex();
+    const LONG oldIndex = image.GetKeyIndex();
     const RGBQUAD oldColor = image.GetTransColor();
-    image.SetTransIndex(image.GetBpp() <= 8 ? image.GetNearestIndex(q) : 0);
-    image.SetTransColor(q);
+    image.SetKeyIndex(image.GetBitDepth() <= 8 ? image.GetNearestIndex(q) : 0);
+    image.SetKeyColor(q);
     const int done = image.DrawTransparent(hdc, x, y, cx, cy);
-    image.SetTransIndex(oldIndex);
-    image.SetTransColor(oldColor);
+    image.SetKeyIndex(oldIndex);
+    image.SetKeyColor(oldColor);
     return done ? TRUE : FALSE;
 }
 

@@ -296,7 +296,7 @@ void SpinRow(CPreviewPainter& p)
     }
     HBITMAP bitmap = upright.DetachBitmap();
     CRasterImage turned;
-    if (turned.CreateFromHBITMAP(bitmap) && turned.RotateLeft())
+    if (turned.CreateFromHBITMAP(bitmap) && turned.Rotate(270))
         turned.Draw(p.Dc(), (rc.left + rc.right - width) / 2, (rc.top + rc.bottom - height) / 2, width, height);
     DeleteObject(bitmap);
 }

@@ -10,10 +10,10 @@
 extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t max_size);
 
 static bool SamePixels(const CRasterImage& a, const CRasterImage& b) {
-    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight() || a.GetBpp() != b.GetBpp())
+    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight() || a.GetBitDepth() != b.GetBitDepth())
         return false;
     for (DWORD y = 0; y < a.GetHeight(); ++y)
-        if (std::memcmp(a.GetBits(y), b.GetBits(y), (a.GetWidth() * a.GetBpp() + 7) / 8) != 0)
+        if (std::memcmp(a.GetBits(y), b.GetBits(y), (a.GetWidth() * a.GetBitDepth() + 7) / 8) != 0)
             return false;
     return a.GetPaletteSize() == 0 || std::memcmp(a.GetPalette(), b.GetPalette(), a.GetPaletteSize()) == 0;
 }

@@ -165,7 +165,7 @@ TEST(BmpDecode, PalettedDepthsAndFourthByteCleared) {
     const Bytes pal = {1, 2, 3, 99, 4, 5, 6, 99};
     CRasterImage img;
     ASSERT_TRUE(Decode(img, MakeBmp(s, pal, {0x10, 0x10, 0, 0})));
-    EXPECT_EQ(img.GetBpp(), 4);
+    EXPECT_EQ(img.GetBitDepth(), 4);
     EXPECT_EQ(img.GetPixelIndex(0, 0), 1);
     EXPECT_EQ(img.GetPixelIndex(1, 0), 0);
     EXPECT_EQ(img.GetPixelIndex(2, 0), 1);
@@ -182,7 +182,7 @@ TEST(BmpDecode, SixteenBitMasks) {
     // Without masks: 5-5-5; 0x7FFF is white less the low three bits.
     CRasterImage img;
     ASSERT_TRUE(Decode(img, MakeBmp(s, {}, {0xFF, 0x7F, 0, 0})));
-    EXPECT_EQ(img.GetBpp(), 24);
+    EXPECT_EQ(img.GetBitDepth(), 24);
     ExpectColour(img, 0, 0, 248, 248, 248);
     ASSERT_TRUE(Decode(img, MakeBmp(s, {}, {0x1F, 0x00, 0, 0})));
     ExpectColour(img, 0, 0, 0, 0, 248);
@@ -214,7 +214,7 @@ TEST(BmpDecode, ThirtyTwoBitDropsTheFourthByte) {
     s.height = 1;
     CRasterImage img;
     ASSERT_TRUE(Decode(img, MakeBmp(s, {}, {1, 2, 3, 4, 5, 6, 7, 8})));
-    EXPECT_EQ(img.GetBpp(), 24);
+    EXPECT_EQ(img.GetBitDepth(), 24);
     EXPECT_FALSE(img.HasAlpha());
     ExpectColour(img, 0, 0, 3, 2, 1);
     ExpectColour(img, 1, 0, 7, 6, 5);
@@ -422,7 +422,7 @@ TEST(BmpEncode, LayoutAndRoundTrip) {
     CRasterImage back;
     ASSERT_TRUE(back.DecodeFromMemory(buf, (DWORD)size, RASTER_FORMAT_UNKNOWN));
     EXPECT_EQ(back.GetType(), (DWORD)RASTER_FORMAT_BMP);
-    EXPECT_EQ(back.GetBpp(), 4);
+    EXPECT_EQ(back.GetBitDepth(), 4);
     EXPECT_EQ(back.GetPixelIndex(2, 1), 1);
     EXPECT_EQ(back.GetXDpi(), 72);
     ExpectColour(back, 0, 0, 10, 20, 30);

@@ -166,7 +166,7 @@ TEST_F(ImageMagickInterop, TheirBmpFilesDecodeToTheirPixels) {
         EXPECT_EQ(file[30], c.compression);
         CRasterImage img;
         ASSERT_TRUE(img.LoadPath(Path("out.bmp").c_str(), RASTER_FORMAT_BMP)) << img.GetLastError();
-        EXPECT_EQ(img.GetBpp(), c.bpp <= 8 ? c.bpp : 24);
+        EXPECT_EQ(img.GetBitDepth(), c.bpp <= 8 ? c.bpp : 24);
         const Bytes theirs = TheirRgb("out.bmp");
         EXPECT_EQ(OursRgb(img), theirs);
         // All of these are lossless: the picture is the one that went in.

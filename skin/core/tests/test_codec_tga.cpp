@@ -113,7 +113,7 @@ TEST(TgaDecode, ColourMappedAndGrey) {
     Bytes rest = {'a', 'b', 'c', 10, 20, 30, 40, 50, 60, 1, 0, 1};
     CRasterImage img;
     ASSERT_TRUE(Decode(img, MakeTga(s, rest)));
-    EXPECT_EQ(img.GetBpp(), 8);
+    EXPECT_EQ(img.GetBitDepth(), 8);
     EXPECT_EQ(img.GetPixelIndex(0, 0), 1);
     ExpectColour(img, 0, 0, 60, 50, 40);
     ExpectColour(img, 1, 0, 30, 20, 10);

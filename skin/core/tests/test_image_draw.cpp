@@ -150,14 +150,14 @@ TEST_F(RasterImageDraw, TransparentColourAndAlpha) {
     img.SetPixelColor(0, 0, Q(255, 0, 255));
     img.SetPixelColor(1, 0, Q(0, 0, 200));
     img.SetPixelColor(2, 0, Q(100, 100, 100));
-    img.SetTransIndex(0);
-    img.SetTransColor(Q(255, 0, 255));
+    img.SetKeyIndex(0);
+    img.SetKeyColor(Q(255, 0, 255));
     img.Draw(m_canvas.Dc(), 0, 0);
     EXPECT_EQ(m_canvas.At(0, 0), kBack);  // the transparent colour shows the background
     EXPECT_EQ(m_canvas.At(1, 0), RGB(0, 0, 200));
 
     // Alpha 128 blends (background x 127 + colour x 128) >> 8; 0 keeps the background.
-    img.SetTransIndex(-1);
+    img.SetKeyIndex(-1);
     img.AlphaCreate();
     img.AlphaSet(0, 0, 0);
     img.AlphaSet(1, 0, 128);
@@ -186,7 +186,7 @@ TEST_F(RasterImageDraw, PalettedTransparencyAndPaletteAlpha) {
     img.SetPaletteColor(2, 250, 250, 250, 127);
     img.SetPixelIndex(0, 0, 1);
     img.SetPixelIndex(1, 0, 2);
-    img.SetTransIndex(1);
+    img.SetKeyIndex(1);
     img.Draw(m_canvas.Dc(), 0, 0);
     EXPECT_EQ(m_canvas.At(0, 0), kBack);
     EXPECT_EQ(m_canvas.At(1, 0), RGB(250, 250, 250));  // the fourth byte is ignored by default
@@ -237,8 +237,8 @@ TEST_F(RasterImageDraw, StretchAndMaskedTransparency) {
     CRasterImage key(2, 1, 24);
     key.SetPixelColor(0, 0, Q(0, 255, 0));
     key.SetPixelColor(1, 0, Q(9, 9, 9));
-    key.SetTransIndex(0);
-    key.SetTransColor(Q(0, 255, 0));
+    key.SetKeyIndex(0);
+    key.SetKeyColor(Q(0, 255, 0));
     // Whatever text and background colours the DC has, the mask works.
     SetTextColor(m_canvas.Dc(), RGB(255, 0, 0));
     SetBkColor(m_canvas.Dc(), RGB(0, 0, 255));
@@ -258,7 +258,7 @@ TEST_F(RasterImageDraw, BitmapsToAndFromTheDrawingLayer) {
     ASSERT_TRUE(back.CreateFromHBITMAP(section));
     EXPECT_EQ(back.GetWidth(), 4u);
     EXPECT_EQ(back.GetHeight(), 3u);
-    EXPECT_EQ(back.GetBpp(), 24);
+    EXPECT_EQ(back.GetBitDepth(), 24);
     for (LONG y = 0; y < 3; ++y)
         for (LONG x = 0; x < 4; ++x) {
             const RGBQUAD a = img.GetPixelColor(x, y), b = back.GetPixelColor(x, y);
@@ -270,7 +270,7 @@ TEST_F(RasterImageDraw, BitmapsToAndFromTheDrawingLayer) {
     ASSERT_NE(ddb, nullptr);
     CRasterImage fromDdb;
     ASSERT_TRUE(fromDdb.CreateFromHBITMAP(ddb));
-    EXPECT_EQ(fromDdb.GetBpp(), 24);
+    EXPECT_EQ(fromDdb.GetBitDepth(), 24);
     EXPECT_TRUE(std::memcmp(fromDdb.GetBits(2), img.GetBits(2), 12) == 0);
     DeleteObject(ddb);
 
@@ -280,7 +280,7 @@ TEST_F(RasterImageDraw, BitmapsToAndFromTheDrawingLayer) {
     HBITMAP p = pal.MakeBitmap();
     ASSERT_NE(p, nullptr);
     ASSERT_TRUE(back.CreateFromHBITMAP(p));
-    EXPECT_EQ(back.GetBpp(), 8);
+    EXPECT_EQ(back.GetBitDepth(), 8);
     EXPECT_EQ(back.GetPixelColor(2, 1).rgbRed, 50);
     DeleteObject(p);
 

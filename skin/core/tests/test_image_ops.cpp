@@ -33,15 +33,15 @@ std::pair<int, int> Origin(const CRasterImage& img, LONG x, LONG y) {
 
 TEST(RasterImageStorage, DepthsRoundUpAndPaletteFollows) {
     CRasterImage a(10, 10, 16);
-    EXPECT_EQ(a.GetBpp(), 24);
+    EXPECT_EQ(a.GetBitDepth(), 24);
     EXPECT_EQ(a.GetNumColors(), 0u);
     EXPECT_EQ(a.GetPalette(), nullptr);
     CRasterImage b(10, 10, 2);
-    EXPECT_EQ(b.GetBpp(), 4);
+    EXPECT_EQ(b.GetBitDepth(), 4);
     EXPECT_EQ(b.GetNumColors(), 16u);
-    EXPECT_EQ(CRasterImage(3, 3, 0).GetBpp(), 1);
-    EXPECT_EQ(CRasterImage(3, 3, 7).GetBpp(), 8);
-    EXPECT_EQ(CRasterImage(3, 3, 32).GetBpp(), 24);
+    EXPECT_EQ(CRasterImage(3, 3, 0).GetBitDepth(), 1);
+    EXPECT_EQ(CRasterImage(3, 3, 7).GetBitDepth(), 8);
+    EXPECT_EQ(CRasterImage(3, 3, 32).GetBitDepth(), 24);
 }
 
 TEST(RasterImageStorage, StrideAndSizeRules) {
@@ -81,12 +81,12 @@ TEST(RasterImageStorage, CopyTakeOverAndShare) {
     CRasterImage src = Numbered(4, 3);
     src.AlphaCreate();
     src.AlphaSet(1, 2, 77);
-    src.SetTransIndex(3);
+    src.SetKeyIndex(3);
     CRasterImage copy(src);
     EXPECT_NE(copy.GetBits(), src.GetBits());
     EXPECT_EQ(Origin(copy, 3, 2), std::make_pair(3, 2));
     EXPECT_EQ(copy.AlphaGet(1, 2), 77);
-    EXPECT_EQ(copy.GetTransIndex(), 3);
+    EXPECT_EQ(copy.GetKeyIndex(), 3);
 
     CRasterImage noPixels(src, false, false, false);
     EXPECT_EQ(noPixels.GetWidth(), 4u);
@@ -97,7 +97,7 @@ TEST(RasterImageStorage, CopyTakeOverAndShare) {
     taker.TakeOver(copy);
     EXPECT_EQ(taker.GetBits(), bits);
     EXPECT_FALSE(copy.IsValid());
-    EXPECT_EQ(copy.GetTransIndex(), 0);
+    EXPECT_EQ(copy.GetKeyIndex(), 0);
     EXPECT_EQ(taker.AlphaGet(1, 2), 77);
 
     {
@@ -134,7 +134,7 @@ TEST(RasterImagePixels, IndexPackingAtEveryDepth) {
     eight.SetPixelIndex(4, 0, 9);
     eight.SetPixelIndex(-1, 0, 9);
     EXPECT_EQ(eight.GetPixelIndex(-1, 0), 42);
-    eight.SetTransIndex(7);
+    eight.SetKeyIndex(7);
     EXPECT_EQ(eight.GetPixelIndex(-1, 0), 7);
     EXPECT_EQ(eight.GetPixelIndex(0, 4), 7);
     EXPECT_EQ(Numbered(2, 2).GetPixelIndex(1, 1), 0);  // no palette
@@ -144,8 +144,8 @@ TEST(RasterImagePixels, ColourAccessAndOutsideRules) {
     CRasterImage img = Numbered(3, 2);
     EXPECT_TRUE(Same(img.GetPixelColor(2, 1), Q(2, 1, 121)));
     EXPECT_TRUE(Same(img.GetPixelColor(5, 5), Q(0, 0, 100)));  // no transparency: pixel (0, 0)
-    img.SetTransIndex(0);
-    img.SetTransColor(Q(9, 8, 7, 6));
+    img.SetKeyIndex(0);
+    img.SetKeyColor(Q(9, 8, 7, 6));
     const RGBQUAD t = img.GetPixelColor(-1, 0);
     EXPECT_TRUE(Same(t, Q(9, 8, 7)));
     EXPECT_EQ(t.rgbReserved, 6);
@@ -158,7 +158,7 @@ TEST(RasterImagePixels, ColourAccessAndOutsideRules) {
     pal.SetPaletteColor(5, 10, 20, 30);
     pal.SetPixelIndex(1, 0, 5);
     EXPECT_TRUE(Same(pal.GetPixelColor(1, 0), Q(10, 20, 30)));
-    pal.SetTransIndex(5);
+    pal.SetKeyIndex(5);
     EXPECT_TRUE(Same(pal.GetPixelColor(9, 9), Q(10, 20, 30)));
     EXPECT_TRUE(Same(pal.GetTransColor(), Q(10, 20, 30)));
     EXPECT_TRUE(pal.IsTransparent(1, 0));
@@ -341,7 +341,7 @@ TEST(RasterImageGeometry, RotationDirections) {
     p.SetPixelIndex(2, 0, 7);
     p.AlphaCreate();
     p.AlphaSet(2, 0, 99);
-    ASSERT_TRUE(p.RotateLeft());
+    ASSERT_TRUE(p.Rotate(270));
     EXPECT_EQ(p.GetPixelIndex(0, 2), 7);
     EXPECT_EQ(p.AlphaGet(0, 2), 99);
 }
@@ -386,7 +386,7 @@ TEST(RasterImageGeometry, ResampleModes) {
     flat.AlphaCreate();
     flat.AlphaSet(200);
     ASSERT_TRUE(flat.Resample(3, 8, 2));
-    EXPECT_EQ(flat.GetBpp(), 24);
+    EXPECT_EQ(flat.GetBitDepth(), 24);
     EXPECT_TRUE(Same(flat.GetPixelColor(1, 6), Q(30, 60, 90)));
     EXPECT_EQ(flat.AlphaGet(2, 7), 200);
     EXPECT_FALSE(flat.Resample(0, 3));
@@ -394,7 +394,7 @@ TEST(RasterImageGeometry, ResampleModes) {
     CRasterImage p(2, 2, 8);
     p.SetPixelIndex(1, 1, 77);
     ASSERT_TRUE(p.Resample(4, 4, 0));
-    EXPECT_EQ(p.GetBpp(), 8);  // nearest neighbour keeps the indices
+    EXPECT_EQ(p.GetBitDepth(), 8);  // nearest neighbour keeps the indices
     EXPECT_EQ(p.GetPixelIndex(3, 3), 77);
     EXPECT_EQ(p.GetPixelIndex(2, 2), 77);
     EXPECT_EQ(p.GetPixelIndex(1, 1), 0);
@@ -407,7 +407,7 @@ TEST(RasterImageColour, GreyScaleAndNegative) {
     img.AlphaCreate();
     img.AlphaSet(1, 0, 9);
     ASSERT_TRUE(img.GrayScale());
-    EXPECT_EQ(img.GetBpp(), 8);
+    EXPECT_EQ(img.GetBitDepth(), 8);
     EXPECT_EQ(img.GetPixelIndex(0, 0), (306 * 255) >> 10);
     EXPECT_EQ(img.GetPixelIndex(1, 0), (601 * 200 + 306 * 10 + 117 * 30) >> 10);
     EXPECT_TRUE(img.HasGreyRamp());
@@ -416,15 +416,15 @@ TEST(RasterImageColour, GreyScaleAndNegative) {
     CRasterImage p(9, 1, 4);
     p.SetPaletteColor(2, 0, 0, 255);
     p.SetPixelIndex(8, 0, 2);
-    p.SetTransIndex(2);
+    p.SetKeyIndex(2);
     ASSERT_TRUE(p.GrayScale());
-    EXPECT_EQ(p.GetBpp(), 8);
+    EXPECT_EQ(p.GetBitDepth(), 8);
     EXPECT_EQ(p.GetPixelIndex(8, 0), (117 * 255) >> 10);
-    EXPECT_EQ(p.GetTransIndex(), (117 * 255) >> 10);
+    EXPECT_EQ(p.GetKeyIndex(), (117 * 255) >> 10);
 
     CRasterImage n(1, 1, 24);
     n.SetPixelColor(0, 0, Q(0, 100, 255));
-    n.SetTransColor(Q(1, 2, 3));
+    n.SetKeyColor(Q(1, 2, 3));
     ASSERT_TRUE(n.Negative());
     EXPECT_TRUE(Same(n.GetPixelColor(0, 0), Q(255, 155, 0)));
     EXPECT_TRUE(Same(n.GetTransColor(), Q(254, 253, 252)));
@@ -441,7 +441,7 @@ TEST(RasterImageCreate, FromArraysAndMatrices) {
     const BYTE bits[2][8] = {{1, 2, 3, 40, 4, 5, 6, 50}, {7, 8, 9, 60, 10, 11, 12, 70}};
     CRasterImage img;
     ASSERT_TRUE(img.CreateFromPackedRows(&bits[0][0], 2, 2, 32, 8, true));
-    EXPECT_EQ(img.GetBpp(), 24);
+    EXPECT_EQ(img.GetBitDepth(), 24);
     EXPECT_TRUE(Same(img.GetPixelColor(0, 1), Q(3, 2, 1)));
     EXPECT_EQ(img.AlphaGet(0, 1), 40);
     EXPECT_EQ(img.AlphaGet(1, 0), 70);

@@ -106,7 +106,7 @@ TEST(SkinFileRoundTrip, SaveLoadSaveIsByteIdentical)
     EXPECT_EQ(px.rgbRed, 40);
     EXPECT_EQ(px.rgbGreen, 80);
     EXPECT_EQ(loaded.FindImage("icons")->GetFormat(), DWORD(RASTER_FORMAT_TGA));
-    EXPECT_EQ(loaded.FindImage("palette")->GetImage()->GetBpp(), 8);
+    EXPECT_EQ(loaded.FindImage("palette")->GetImage()->GetBitDepth(), 8);
 }
 
 TEST(SkinFileRoundTrip, OldVersionsLoadWithDefaultsAndSaveAsCurrent)

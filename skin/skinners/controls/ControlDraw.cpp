@@ -12,9 +12,9 @@ namespace {
 bool Turn(CRasterImage& image, int turns)
 {
     switch (turns) {
-    case 1: return image.RotateRight();
+    case 1: return image.Rotate(90);
     case 2: return image.Rotate180();
-    case 3: return image.RotateLeft();
+    case 3: return image.Rotate(270);
     default: return true;
     }
 }

@@ -126,7 +126,7 @@ void CSkinSpin::DrawTurned(HDC dc, int width, int height, const SkinSpinState* s
     DrawHalves(upright, height, width, false, set);
     HBITMAP bitmap = upright.DetachBitmap();
     CRasterImage image;
-    if (image.CreateFromHBITMAP(bitmap) && image.RotateLeft())
+    if (image.CreateFromHBITMAP(bitmap) && image.Rotate(270))
         image.Draw(dc, 0, 0, width, height);
     DeleteObject(bitmap);
 }

@@ -82,7 +82,7 @@ TEST(SkinbuildCanvas, ImageKeepsTopRowAtTopAndKeysEmptyPixels)
     ASSERT_TRUE(img.IsValid());
     EXPECT_EQ(img.GetWidth(), 3u);
     EXPECT_EQ(img.GetHeight(), 2u);
-    EXPECT_EQ(img.GetBpp(), 24);
+    EXPECT_EQ(img.GetBitDepth(), 24);
     EXPECT_EQ(TopDown(img, 0, 0), RGB(0x10, 0x20, 0x30));
     EXPECT_EQ(TopDown(img, 0, 1), kKeyColor);
     // Half white over the black matte.
