@@ -71,11 +71,6 @@ bool CRasterImage::Encode(CImageStream* stream, DWORD format) {
     return false;
 }
 
-bool CRasterImage::Encode(FILE* file, DWORD format) {
-    CImageFileStream stream(file);
-    return Encode(file ? &stream : nullptr, format);
-}
-
 bool CRasterImage::EncodeToMemory(BYTE** buffer, LONG* size, DWORD format) {
     if (!buffer || *buffer || !size) return false;
     CImageMemoryStream stream;
@@ -184,14 +179,6 @@ bool CRasterImage::LoadPathW(const WCHAR* path, DWORD format) {
         }
     }
     return LoadPath(utf8.c_str(), format);
-}
-
-bool CRasterImage::SavePath(const char* path, DWORD format) {
-    if (!path) return false;
-    FILE* f = std::fopen(path, "wb");
-    if (!f) return false;
-    const bool ok = Encode(f, format);
-    return std::fclose(f) == 0 && ok;
 }
 
 namespace {

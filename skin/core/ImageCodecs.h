@@ -61,8 +61,6 @@ public:
     void Attach(const BYTE* buffer, size_t size);
     // Hands the buffer to the caller (release with free) and forgets it.
     BYTE* Detach();
-    BYTE* GetBuffer() const { return m_buffer; }
-    size_t GetCapacity() const { return m_capacity; }
 
     bool Close() override;
     size_t Read(void* buffer, size_t size, size_t count) override;
@@ -75,7 +73,7 @@ public:
     long Error() override;
     long GetC() override;
 
-private:
+protected:
     BYTE* m_buffer = nullptr;
     size_t m_size = 0;  // bytes of valid data
     bool m_owns = false;
@@ -86,13 +84,10 @@ private:
 // Points at one pixel row of an image.
 class CImageLineIterator {
 public:
-    explicit CImageLineIterator(CRasterImage* image = nullptr) { Attach(image); }
-    void Attach(CRasterImage* image);
+    explicit CImageLineIterator(CRasterImage* image = nullptr);
     bool SetRow(LONG y);  // 0 <= y <= height, else the row stays
-    LONG GetRow() const { return m_y; }
-    BYTE* GetRowPointer() const { return m_row; }
 
-private:
+protected:
     LONG m_x = 0;
     LONG m_y = 0;
     LONG m_dx = 0;

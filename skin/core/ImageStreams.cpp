@@ -149,11 +149,8 @@ long CImageMemoryStream::GetC() {
 
 // --- CImageLineIterator ---------------------------------------------------------------------
 
-void CImageLineIterator::Attach(CRasterImage* image) {
-    m_image = image;
-    m_x = m_y = m_dx = m_dy = 0;
-    m_row = image ? image->GetBits(0) : nullptr;
-}
+CImageLineIterator::CImageLineIterator(CRasterImage* image)
+    : m_row(image ? image->GetBits(0) : nullptr), m_image(image) {}
 
 bool CImageLineIterator::SetRow(LONG y) {
     if (!m_image || !m_image->IsValid() || y < 0 || (DWORD)y > m_image->GetHeight()) return false;

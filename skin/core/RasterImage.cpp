@@ -276,28 +276,11 @@ void CRasterImage::SetPaletteColor(BYTE index, RGBQUAD c) {
     SetPaletteColor(index, c.rgbRed, c.rgbGreen, c.rgbBlue, c.rgbReserved);
 }
 
-void CRasterImage::SetPaletteColor(BYTE index, COLORREF cr) {
-    SetPaletteColor(index, GetRValue(cr), GetGValue(cr), GetBValue(cr), 0);
-}
-
 void CRasterImage::SetPalette(const RGBQUAD* colors, DWORD count) {
     RGBQUAD* pal = GetPalette();
     if (!colors || !pal) return;
     const size_t bytes = std::min<size_t>((size_t)count * 4, GetPaletteSize());
     std::memcpy(pal, colors, bytes);
-    ResetNearestCache();
-}
-
-void CRasterImage::SetPalette(const BYTE* red, const BYTE* green, const BYTE* blue,
-                              DWORD count) {
-    RGBQUAD* pal = GetPalette();
-    if (!red || !green || !blue || !pal) return;
-    const DWORD n = std::min(count, m_header.biClrUsed);
-    for (DWORD i = 0; i < n; ++i) {
-        pal[i].rgbRed = red[i];
-        pal[i].rgbGreen = green[i];
-        pal[i].rgbBlue = blue[i];
-    }
     ResetNearestCache();
 }
 
@@ -368,31 +351,6 @@ void CRasterImage::BlendPalette(COLORREF cr, LONG perc) {
         pal[i].rgbRed = (BYTE)((pal[i].rgbRed * keep + GetRValue(cr) * perc) / 100);
     }
     ResetNearestCache();
-}
-
-void CRasterImage::ExchangePaletteEntries(BYTE first, BYTE second) {
-    RGBQUAD* pal = GetPalette();
-    if (!pal || first >= m_header.biClrUsed || second >= m_header.biClrUsed || first == second) return;
-    std::swap(pal[first], pal[second]);
-    for (LONG y = 0; y < m_header.biHeight; ++y)
-        for (LONG x = 0; x < m_header.biWidth; ++x) {
-            const BYTE i = GetPixelIndex(x, y);
-            if (i == first)
-                SetPixelIndex(x, y, second);
-            else if (i == second)
-                SetPixelIndex(x, y, first);
-        }
-    if (m_info.keyIndex == first)
-        m_info.keyIndex = second;
-    else if (m_info.keyIndex == second)
-        m_info.keyIndex = first;
-    ResetNearestCache();
-}
-
-void CRasterImage::ClearPaletteAlpha() {
-    RGBQUAD* pal = GetPalette();
-    if (!pal) return;
-    for (DWORD i = 0; i < m_header.biClrUsed; ++i) pal[i].rgbReserved = 0;
 }
 
 BYTE CRasterImage::GetNearestIndex(RGBQUAD c) {
@@ -508,16 +466,6 @@ BYTE CRasterImage::GetPixelGray(LONG x, LONG y) const {
     return (BYTE)((601 * c.rgbGreen + 306 * c.rgbRed + 117 * c.rgbBlue) >> 10);
 }
 
-bool CRasterImage::IsTransparent(LONG x, LONG y) const {
-    if (!IsInside(x, y)) return false;
-    if (m_alpha && AlphaGet(x, y) == 0) return true;
-    if (m_info.keyIndex < 0) return false;
-    if (m_header.biBitCount <= 8) return GetPixelIndex(x, y) == (BYTE)m_info.keyIndex;
-    const RGBQUAD c = GetPixelColor(x, y, false);
-    const RGBQUAD t = m_info.keyColor;
-    return c.rgbBlue == t.rgbBlue && c.rgbGreen == t.rgbGreen && c.rgbRed == t.rgbRed;
-}
-
 RGBQUAD CRasterImage::GetTransColor() const {
     if (m_header.biBitCount < 24 && m_info.keyIndex != -1)
         return GetPaletteColor((BYTE)m_info.keyIndex);
@@ -569,15 +517,6 @@ void CRasterImage::AlphaClear() {
     if (m_alpha) std::memset(m_alpha, 0, (size_t)GetWidth() * GetHeight());
 }
 
-void CRasterImage::AlphaSet(BYTE level) {
-    if (m_alpha) std::memset(m_alpha, level, (size_t)GetWidth() * GetHeight());
-}
-
-BYTE* CRasterImage::AlphaPlaneAt(LONG x, LONG y) const {
-    if (!m_alpha || !IsInside(x, y)) return nullptr;
-    return m_alpha + (size_t)y * GetWidth() + x;
-}
-
 void CRasterImage::AlphaSet(LONG x, LONG y, BYTE level) {
     if (m_alpha && IsInside(x, y)) m_alpha[(size_t)y * GetWidth() + x] = level;
 }
@@ -585,16 +524,6 @@ void CRasterImage::AlphaSet(LONG x, LONG y, BYTE level) {
 BYTE CRasterImage::AlphaGet(LONG x, LONG y) const {
     if (m_alpha && IsInside(x, y)) return m_alpha[(size_t)y * GetWidth() + x];
     return 0;
-}
-
-bool CRasterImage::AlphaSet(const CRasterImage& from) {
-    if (!m_dib || !from.m_dib || from.GetBitDepth() != 8 || from.GetWidth() != GetWidth() ||
-        from.GetHeight() != GetHeight())
-        return false;
-    if (!m_alpha && !AlphaCreate()) return false;
-    for (DWORD y = 0; y < GetHeight(); ++y)
-        std::memcpy(m_alpha + (size_t)y * GetWidth(), from.GetBits(y), GetWidth());
-    return true;
 }
 
 bool CRasterImage::AlphaCopy(const CRasterImage& from) {

@@ -53,15 +53,6 @@ public:
     int Stretch(HDC hdc, LONG x, LONG y, LONG cx, LONG cy);
     int Tile(HDC hdc, const RECT* rc);
 
-    // --- creation from memory ---------------------------------------------------------------
-    // From packed rows of 1, 4, 8, 24 or 32-bit pixels (rowBytes each, bottom row first
-    // unless topRowFirst); 32-bit pixels keep their fourth byte as the alpha plane.
-    bool CreateFromPackedRows(const BYTE* bits, DWORD width, DWORD height, DWORD bpp,
-                              DWORD rowBytes, bool topRowFirst);
-    // The same from one pointer per row (rows[0] is the bottom row unless topRowFirst).
-    bool CreateFromRowPointers(const BYTE* const* rows, DWORD width, DWORD height, DWORD bpp,
-                               DWORD rowBytes, bool topRowFirst);
-
     // --- geometry (false when the image has no DIB) -------------------------------------------
     // With a destination the result goes there and this image is unchanged; with null it
     // replaces this image.
@@ -71,37 +62,20 @@ public:
     bool Rotate(float angle, CRasterImage* dst = nullptr);
     bool Rotate180(CRasterImage* dst = nullptr);
     bool Crop(LONG left, LONG top, LONG right, LONG bottom, CRasterImage* dst = nullptr);
-    // Resamples to newWidth x newHeight: mode 0 nearest neighbour, 1 bilinear, 2 cubic B-spline.
-    // Paletted images become 24-bit except in mode 0.
-    bool Resample(LONG newWidth, LONG newHeight, int mode = 1, CRasterImage* dst = nullptr);
     bool GrayScale();
     bool Negative();
 
     // --- header and settings -----------------------------------------------------------------
     bool IsValid() const { return m_dib != nullptr; }
-    void* GetDIB() const { return m_dib; }
-    const BITMAPINFOHEADER& GetHeader() const { return m_header; }
     DWORD GetWidth() const { return (DWORD)m_header.biWidth; }
     DWORD GetHeight() const { return (DWORD)m_header.biHeight; }
     WORD GetBitDepth() const { return m_header.biBitCount; }  // 1, 4, 8 or 24
     DWORD GetRowStride() const { return m_info.rowStride; }  // row stride in bytes
-    DWORD GetNumColors() const { return m_header.biClrUsed; }
     DWORD GetType() const { return m_info.imageType; }
     DWORD GetSize() const;  // header + palette + pixel bytes (0 without a DIB)
     const char* GetLastError() const { return m_info.lastError; }
-    void SetLastError(const char* text);
-    LONG GetXDpi() const { return m_info.xDpi; }
-    LONG GetYDpi() const { return m_info.yDpi; }
     void SetXDpi(LONG dpi);
     void SetYDpi(LONG dpi);
-    BYTE GetJpegQuality() const { return m_info.quality; }
-    void Enable(bool enable = true) { m_info.enabled = enable; }
-    bool IsEnabled() const { return m_info.enabled; }
-    LONG GetProgress() const { return m_info.progress; }
-    void SetProgress(LONG percent) { m_info.progress = percent; }
-    LONG GetEscape() const { return m_info.escape; }
-    void SetEscape(LONG escape) { m_info.escape = escape; }
-    const CRasterImage* GetViewOf() const { return m_info.viewOf; }
 
     // --- pixels, palette, transparency -----------------------------------------------------
     BYTE* GetBits(DWORD row = 0) const;  // first byte of a row (row 0 = bottom); null past the end
@@ -111,16 +85,11 @@ public:
     RGBQUAD GetPaletteColor(BYTE index) const;
     void SetPaletteColor(BYTE index, BYTE r, BYTE g, BYTE b, BYTE alpha = 0);
     void SetPaletteColor(BYTE index, RGBQUAD color);
-    void SetPaletteColor(BYTE index, COLORREF color);
     void SetPalette(const RGBQUAD* colors, DWORD count = 256);
-    void SetPalette(const BYTE* red, const BYTE* green, const BYTE* blue, DWORD count = 256);
     void SetGrayPalette();
     void SetStdPalette();  // the standard 16- or 256-colour palette
     // Moves every palette entry toward cr by perc percent (capped at 100).
     void BlendPalette(COLORREF cr, LONG perc);
-    // Swaps two palette entries and renumbers the pixels, so the picture looks the same.
-    void ExchangePaletteEntries(BYTE first, BYTE second);
-    bool HasGreyRamp() const;  // paletted, and the palette is the grey ramp
     BYTE GetNearestIndex(RGBQUAD color);
     BYTE GetPixelIndex(LONG x, LONG y) const;
     void SetPixelIndex(LONG x, LONG y, BYTE index);
@@ -128,7 +97,6 @@ public:
     void SetPixelColor(LONG x, LONG y, RGBQUAD color, bool setAlpha = false);
     void SetPixelColor(LONG x, LONG y, COLORREF color);
     BYTE GetPixelGray(LONG x, LONG y) const;
-    bool IsTransparent(LONG x, LONG y) const;
     void DrawLine(LONG startX, LONG endX, LONG startY, LONG endY, RGBQUAD color,
                   bool setAlpha = false);
     void DrawLine(LONG startX, LONG endX, LONG startY, LONG endY, COLORREF color);
@@ -140,30 +108,20 @@ public:
     void SetKeyIndex(LONG index) { m_info.keyIndex = index; }
     void SetKeyColor(RGBQUAD color) { m_info.keyColor = color; }
     RGBQUAD GetTransColor() const;
-    bool IsTransparent() const { return m_info.keyIndex >= 0; }
 
     // --- alpha plane (width x height bytes, bottom row first, 0 transparent, 255 opaque) ------
     bool AlphaCreate();
     void AlphaDelete();
     void AlphaClear();
     bool HasAlpha() const { return m_alpha != nullptr; }
-    BYTE* AlphaPlaneAt(LONG x = 0, LONG y = 0) const;
     void AlphaSet(LONG x, LONG y, BYTE level);
-    void AlphaSet(BYTE level);  // the whole plane
-    bool AlphaSet(const CRasterImage& from);  // from a grey image of the same size
     BYTE AlphaGet(LONG x, LONG y) const;
     bool AlphaCopy(const CRasterImage& from);
     bool AlphaFlip();
     bool AlphaMirror();
-    BYTE AlphaGetMax() const { return m_info.alphaMax; }
-    void AlphaSetMax(BYTE max) { m_info.alphaMax = max; }
-    bool AlphaPaletteIsEnabled() const { return m_info.paletteAlpha; }
-    void AlphaPaletteEnable(bool enable = true) { m_info.paletteAlpha = enable; }
-    void ClearPaletteAlpha();  // clears the fourth byte of every palette entry
 
     // --- codecs (format codes RASTER_FORMAT_*) --------------------------------------------
     bool Encode(CImageStream* stream, DWORD format);
-    bool Encode(FILE* file, DWORD format);
     // *buffer must be null on entry; on success the caller owns it and releases it with free().
     bool EncodeToMemory(BYTE** buffer, LONG* size, DWORD format);
     bool Decode(CImageStream* stream, DWORD format);
@@ -171,7 +129,6 @@ public:
     bool DecodeFile(FILE* file, DWORD format);  // the FILE stays open
     bool LoadPath(const char* path, DWORD format = RASTER_FORMAT_UNKNOWN);
     bool LoadPathW(const WCHAR* path, DWORD format = RASTER_FORMAT_UNKNOWN);
-    bool SavePath(const char* path, DWORD format);
     // The memory a picture in these bytes will take once decoded (pixel rows, palette, alpha
     // plane, and the second copy a top-down BMP needs while it is turned), read from its header
     // alone; 0 when no reader would take the header. RASTER_FORMAT_UNKNOWN: the larger of the two.
@@ -179,13 +136,15 @@ public:
 
 protected:
     void InitFields(DWORD imageType);
+    void SetLastError(const char* text);
     bool CheckEncodeArguments(CImageStream* stream);
-    // Expands packed 16 or 32-bit pixels (in the pixel rows, rows of the packed stride) to 24
-    // bits in place. Masks may be anything; each channel is scaled to 8 bits.
-    void UnpackBitfields(BYTE* src, DWORD redMask, DWORD greenMask, DWORD blueMask, DWORD bpp);
+    // Expands packed 16 or 32-bit pixels (srcSize bytes, rows of the packed stride) into the
+    // 24-bit pixel rows; src may be the pixel rows themselves. Masks may be anything; each
+    // channel is scaled to 8 bits.
     void UnpackBitfields(const BYTE* src, size_t srcSize, DWORD redMask, DWORD greenMask,
                          DWORD blueMask, DWORD bpp);
     void ResetNearestCache() { m_info.lastColorValid = false; }
+    bool HasGreyRamp() const;  // paletted, and the palette is the grey ramp
     // A quarter turn, exact: the same pixels with width and height swapped.
     bool TurnQuarter(bool clockwise, CRasterImage* dst);
     static size_t GetSizeFor(DWORD colors, uint64_t imageSize) {
@@ -201,8 +160,8 @@ protected:
         CRasterImage* parent;        // never set here
         DWORD imageType;
         char lastError[256];
-        LONG progress;
-        LONG escape;
+        LONG progress;  // percent, written by long operations
+        LONG escape;    // nonzero: Rotate stops early, decoders fail with "Cancelled"
         LONG keyIndex;  // the transparent index; -1: no transparency
         RGBQUAD keyColor;
         BYTE quality;
@@ -210,9 +169,9 @@ protected:
         DWORD frame, numFrames, frameDelay;
         LONG xDpi, yDpi;
         RECT selectionBox;
-        BYTE alphaMax;
-        bool paletteAlpha;
-        bool enabled;
+        BYTE alphaMax;      // every alpha value is scaled by it when drawing or encoding
+        bool paletteAlpha;  // Draw also scales by a palette entry's fourth byte
+        bool enabled;       // false: Draw and DrawTransparent draw nothing
         LONG xOffset, yOffset;
         DWORD codecOption;
         RGBQUAD lastColor;  // nearest-colour cache

@@ -1,4 +1,4 @@
-// CRasterImage: geometry, colour transforms, resampling and creation from memory.
+// CRasterImage: geometry, colour transforms and the unpacking of packed pixels.
 // Geometric operations build a temporary image and move its buffers over (or into the
 // destination), so pointers into the old pixel rows are invalid afterwards.
 #include "RasterImage.h"
@@ -22,10 +22,8 @@ void CopyPixel(const CRasterImage& src, LONG sx, LONG sy, CRasterImage& dst, LON
 // A result image of the given size with this image's depth, type, settings and palette, and a
 // cleared alpha plane when the source has one.
 bool MakeLike(const CRasterImage& src, CRasterImage& tmp, LONG w, LONG h) {
-    tmp.CopySettings(src);
+    tmp.CopySettings(src);  // the resolution too, which Create writes into the header
     if (!tmp.Create(w, (DWORD)h, src.GetBitDepth(), src.GetType())) return false;
-    tmp.SetXDpi(src.GetXDpi());
-    tmp.SetYDpi(src.GetYDpi());
     tmp.SetPalette(src.GetPalette(), 256);
     if (src.HasAlpha() && !tmp.AlphaCreate()) return false;
     return true;
@@ -184,75 +182,6 @@ bool CRasterImage::Crop(LONG left, LONG top, LONG right, LONG bottom, CRasterIma
     return Deliver(tmp, dst);
 }
 
-namespace {
-
-// Cubic B-spline kernel: smooth, non-negative, weights of the four taps sum to one.
-double BSpline(double x) {
-    auto p = [](double v) { return v > 0 ? v * v * v : 0.0; };
-    return (p(x + 2) - 4 * p(x + 1) + 6 * p(x) - 4 * p(x - 1)) / 6.0;
-}
-
-}  // namespace
-
-bool CRasterImage::Resample(LONG newWidth, LONG newHeight, int mode, CRasterImage* dst) {
-    if (!m_dib || newWidth <= 0 || newHeight <= 0) return false;
-    const LONG w = m_header.biWidth, h = m_header.biHeight;
-    const double fx = (double)w / newWidth, fy = (double)h / newHeight;
-    CRasterImage tmp(m_info.imageType);
-    tmp.CopySettings(*this);
-    const bool keepIndex = mode == 0 && m_header.biBitCount <= 8;
-    if (!tmp.Create(newWidth, (DWORD)newHeight, keepIndex ? m_header.biBitCount : 24,
-                    m_info.imageType))
-        return false;
-    tmp.SetXDpi(m_info.xDpi);
-    tmp.SetYDpi(m_info.yDpi);
-    if (keepIndex) tmp.SetPalette(GetPalette(), m_header.biClrUsed);
-    if (m_alpha && !tmp.AlphaCreate()) return false;
-    if (!keepIndex) tmp.m_info.keyIndex = -1;
-
-    auto clampX = [w](LONG x) { return std::clamp(x, 0, w - 1); };
-    auto clampY = [h](LONG y) { return std::clamp(y, 0, h - 1); };
-    for (LONG y = 0; y < newHeight; ++y) {
-        m_info.progress = (LONG)(100LL * y / newHeight);
-        for (LONG x = 0; x < newWidth; ++x) {
-            if (mode == 0) {
-                const LONG sx = clampX((LONG)((x + 0.5) * fx)), sy = clampY((LONG)((y + 0.5) * fy));
-                CopyPixel(*this, sx, sy, tmp, x, y);
-                continue;
-            }
-            // Sample centres line up with pixel centres in both images.
-            const double sx = (x + 0.5) * fx - 0.5, sy = (y + 0.5) * fy - 0.5;
-            const LONG ix = (LONG)std::floor(sx), iy = (LONG)std::floor(sy);
-            const double ax = sx - ix, ay = sy - iy;
-            double acc[4] = {0, 0, 0, 0}, total = 0;
-            const int lo = mode == 1 ? 0 : -1, hi = mode == 1 ? 1 : 2;
-            for (int j = lo; j <= hi; ++j) {
-                const double wy = mode == 1 ? (j == 0 ? 1 - ay : ay) : BSpline(j - ay);
-                for (int i = lo; i <= hi; ++i) {
-                    const double wx = mode == 1 ? (i == 0 ? 1 - ax : ax) : BSpline(i - ax);
-                    const double wgt = wx * wy;
-                    if (wgt == 0) continue;
-                    const LONG px = clampX(ix + i), py = clampY(iy + j);
-                    const RGBQUAD c = GetPixelColor(px, py, false);
-                    acc[0] += wgt * c.rgbBlue;
-                    acc[1] += wgt * c.rgbGreen;
-                    acc[2] += wgt * c.rgbRed;
-                    acc[3] += wgt * (m_alpha ? AlphaGet(px, py) : 255);
-                    total += wgt;
-                }
-            }
-            auto out = [total](double v) {
-                v = total > 0 ? v / total : v;
-                return (BYTE)std::clamp((int)std::lround(v), 0, 255);
-            };
-            RGBQUAD c = {out(acc[0]), out(acc[1]), out(acc[2]), 0};
-            tmp.SetPixelColor(x, y, c, false);
-            if (m_alpha) tmp.AlphaSet(x, y, out(acc[3]));
-        }
-    }
-    return Deliver(tmp, dst);
-}
-
 bool CRasterImage::GrayScale() {
     if (!m_dib) return false;
     auto gray = [](BYTE r, BYTE g, BYTE b) { return (BYTE)((601 * g + 306 * r + 117 * b) >> 10); };
@@ -332,48 +261,6 @@ bool CRasterImage::Negative() {
     m_info.keyColor.rgbGreen = (BYTE)~m_info.keyColor.rgbGreen;
     m_info.keyColor.rgbRed = (BYTE)~m_info.keyColor.rgbRed;
     return true;
-}
-
-bool CRasterImage::CreateFromRowPointers(const BYTE* const* rows, DWORD width, DWORD height, DWORD bpp,
-                                    DWORD rowBytes, bool topRowFirst) {
-    if (!rows || width == 0 || height == 0 || width > 0x7FFFFFFF) return false;
-    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return false;
-    const uint64_t need = ((uint64_t)width * bpp + 7) / 8;
-    if (rowBytes < need) return false;
-    if (!Create((LONG)width, height, bpp, m_info.imageType)) return false;
-    if (bpp == 32 && !AlphaCreate()) return false;
-    if (bpp <= 8) SetGrayPalette();
-    for (DWORD y = 0; y < height; ++y) {
-        const BYTE* s = rows[topRowFirst ? height - 1 - y : y];
-        if (!s) continue;
-        BYTE* d = GetBits(y);
-        if (bpp != 32) {
-            std::memcpy(d, s, (size_t)need);
-            continue;
-        }
-        for (DWORD x = 0; x < width; ++x) {
-            std::memcpy(d + 3 * x, s + 4 * x, 3);
-            m_alpha[(size_t)y * width + x] = s[4 * x + 3];
-        }
-    }
-    return true;
-}
-
-bool CRasterImage::CreateFromPackedRows(const BYTE* bits, DWORD width, DWORD height, DWORD bpp,
-                                   DWORD rowBytes, bool topRowFirst) {
-    if (!bits || height == 0 || height > 64u * 1024 * 1024) return false;
-    const BYTE** rows = (const BYTE**)std::malloc(sizeof(BYTE*) * height);
-    if (!rows) return false;
-    for (DWORD y = 0; y < height; ++y) rows[y] = bits + (size_t)y * rowBytes;
-    const bool ok = CreateFromRowPointers(rows, width, height, bpp, rowBytes, topRowFirst);
-    std::free(rows);
-    return ok;
-}
-
-void CRasterImage::UnpackBitfields(BYTE* src, DWORD redMask, DWORD greenMask, DWORD blueMask,
-                                   DWORD bpp) {
-    const size_t srcStride = bpp == 16 ? ((size_t)GetWidth() + 1) / 2 * 4 : (size_t)GetWidth() * 4;
-    UnpackBitfields(src, srcStride * GetHeight(), redMask, greenMask, blueMask, bpp);
 }
 
 namespace {

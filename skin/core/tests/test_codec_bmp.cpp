@@ -1,6 +1,7 @@
 // The BMP reader and writer on hand-built files: every header form, depth and compression,
 // the writer's layout, and hostile headers, counts and runs.
 #include "ImageCodecs.h"
+#include "test_image_probes.h"
 
 #include <gtest/gtest.h>
 
@@ -93,14 +94,14 @@ bool Decode(CRasterImage& img, const Bytes& b, DWORD format = RASTER_FORMAT_BMP)
 
 TEST(BmpDecode, HeaderFormsGiveTheSamePicture) {
     BmpSpec s;
-    CRasterImage plain;
+    CRasterImageProbe plain;
     ASSERT_TRUE(Decode(plain, MakeBmp(s, {}, kRows24)));
     EXPECT_EQ(plain.GetType(), (DWORD)RASTER_FORMAT_BMP);
     ExpectColour(plain, 0, 0, 255, 0, 0);
     ExpectColour(plain, 1, 0, 0, 255, 0);
     ExpectColour(plain, 0, 1, 0, 0, 255);
     ExpectColour(plain, 1, 1, 255, 255, 255);
-    EXPECT_EQ(plain.GetXDpi(), 96);
+    EXPECT_EQ(plain.XDpi(), 96);
 
     // Without the "BM" file header: a bare DIB.
     s.fileHeader = false;
@@ -171,7 +172,7 @@ TEST(BmpDecode, PalettedDepthsAndFourthByteCleared) {
     EXPECT_EQ(img.GetPixelIndex(2, 0), 1);
     ExpectColour(img, 0, 0, 6, 5, 4);
     EXPECT_EQ(img.GetPaletteColor(1).rgbReserved, 0);
-    EXPECT_EQ(img.GetNumColors(), 16u);
+    EXPECT_EQ(img.GetPaletteSize(), 16u * 4);
 }
 
 TEST(BmpDecode, SixteenBitMasks) {
@@ -352,7 +353,7 @@ TEST(BmpDecode, OversizedCountsAndShortDataStayInBounds) {
     s.clrUsed = 0xFFFFFFF0u;
     s.sizeImage = 0x7FFFFFFF;
     Bytes pal(16 * 4, 7);
-    CRasterImage img;
+    CRasterImageProbe img;
     ASSERT_TRUE(Decode(img, MakeBmp(s, pal, {0x21, 0, 0, 0})));
     EXPECT_EQ(img.GetPixelIndex(0, 0), 2);
     EXPECT_EQ(img.GetPaletteColor(15).rgbRed, 7);
@@ -369,10 +370,10 @@ TEST(BmpDecode, OversizedCountsAndShortDataStayInBounds) {
     BmpSpec r;
     r.ppm = INT32_MIN;
     ASSERT_TRUE(Decode(img, MakeBmp(r, {}, kRows24)));
-    EXPECT_EQ(img.GetXDpi(), -54546085);  // floor(-54546084.66 + 0.5)
+    EXPECT_EQ(img.XDpi(), -54546085);  // floor(-54546084.66 + 0.5)
     r.ppm = INT32_MAX;
     ASSERT_TRUE(Decode(img, MakeBmp(r, {}, kRows24)));
-    EXPECT_EQ(img.GetHeader().biYPelsPerMeter, INT32_MAX);
+    EXPECT_EQ(img.Header().biYPelsPerMeter, INT32_MAX);
 
     // A pixel offset far past the end.
     Bytes f = MakeBmp(BmpSpec(), {}, kRows24);
@@ -384,7 +385,7 @@ TEST(BmpDecode, OversizedCountsAndShortDataStayInBounds) {
 }
 
 TEST(BmpDecode, FailedDecodeLeavesTheTargetAlone) {
-    CRasterImage img(3, 3, 8);
+    CRasterImageProbe img(3, 3, 8);
     img.SetPixelIndex(1, 1, 5);
     const Bytes junk = {'X', 'Y', 'Z', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_FALSE(Decode(img, junk));
@@ -394,7 +395,7 @@ TEST(BmpDecode, FailedDecodeLeavesTheTargetAlone) {
     EXPECT_STREQ(img.GetLastError(), "Decode: Unknown or wrong format");
     EXPECT_FALSE(Decode(img, junk, 7));
     EXPECT_STREQ(img.GetLastError(), "Decode: Unknown or wrong format");
-    img.SetEscape(1);
+    img.SetEscapeFlag(1);
     EXPECT_FALSE(Decode(img, MakeBmp(BmpSpec(), {}, kRows24)));
     EXPECT_STREQ(img.GetLastError(), "Cancelled");
 }
@@ -419,12 +420,12 @@ TEST(BmpEncode, LayoutAndRoundTrip) {
     EXPECT_EQ(buf[14 + 40 + 4 + 2], 10);                   // entry 1, red
     EXPECT_EQ(buf[14 + 40 + 64], 0x10);                    // bottom row first
 
-    CRasterImage back;
+    CRasterImageProbe back;
     ASSERT_TRUE(back.DecodeFromMemory(buf, (DWORD)size, RASTER_FORMAT_UNKNOWN));
     EXPECT_EQ(back.GetType(), (DWORD)RASTER_FORMAT_BMP);
     EXPECT_EQ(back.GetBitDepth(), 4);
     EXPECT_EQ(back.GetPixelIndex(2, 1), 1);
-    EXPECT_EQ(back.GetXDpi(), 72);
+    EXPECT_EQ(back.XDpi(), 72);
     ExpectColour(back, 0, 0, 10, 20, 30);
 
     // The same picture always gives the same bytes.
@@ -453,12 +454,12 @@ TEST(BmpEncode, LayoutAndRoundTrip) {
     // A stream that refuses the bytes is a failed write, for both writers.
     FILE* ro = std::fopen("/proc/self/exe", "rb");
     ASSERT_NE(ro, nullptr);
-    EXPECT_FALSE(img.Encode(ro, RASTER_FORMAT_BMP));
+    CImageFileStream readOnly(ro, true);
+    EXPECT_FALSE(img.Encode(&readOnly, RASTER_FORMAT_BMP));
     EXPECT_STREQ(img.GetLastError(), "Encode: write failed");
     CRasterImage rgb(2, 2, 24);
-    EXPECT_FALSE(rgb.Encode(ro, RASTER_FORMAT_TGA));
+    EXPECT_FALSE(rgb.Encode(&readOnly, RASTER_FORMAT_TGA));
     EXPECT_STREQ(rgb.GetLastError(), "Encode: write failed");
-    std::fclose(ro);
 }
 
 TEST(BmpFiles, LoadPathAndWidePath) {
@@ -467,7 +468,14 @@ TEST(BmpFiles, LoadPathAndWidePath) {
     const std::string path = std::string(dir) + "/pic.bmp";
     CRasterImage img(2, 2, 24);
     img.SetPixelColor(1, 1, RGB(1, 2, 3));
-    ASSERT_TRUE(img.SavePath(path.c_str(), RASTER_FORMAT_BMP));
+    BYTE* bytes = nullptr;
+    LONG size = 0;
+    ASSERT_TRUE(img.EncodeToMemory(&bytes, &size, RASTER_FORMAT_BMP));
+    FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(std::fwrite(bytes, 1, (size_t)size, out), (size_t)size);
+    std::fclose(out);
+    std::free(bytes);
     CRasterImage a, b, c;
     ASSERT_TRUE(a.LoadPath(path.c_str(), RASTER_FORMAT_BMP));
     ExpectColour(a, 1, 1, 1, 2, 3);

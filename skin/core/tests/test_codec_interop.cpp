@@ -257,7 +257,11 @@ TEST_F(ImageMagickInterop, OurFilesDecodeThereToOurPixels) {
             for (LONG y = 0; y < kH; ++y)
                 for (LONG x = 0; x < kW; ++x) img.AlphaSet(x, y, (BYTE)(x * 20 + y));
         }
-        ASSERT_TRUE(img.SavePath(Path(c.name).c_str(), c.format)) << img.GetLastError();
+        BYTE* bytes = nullptr;
+        LONG size = 0;
+        ASSERT_TRUE(img.EncodeToMemory(&bytes, &size, c.format)) << img.GetLastError();
+        WriteFile(c.name, Bytes(bytes, bytes + size));
+        std::free(bytes);
         EXPECT_EQ(TheirRgb(c.name), OursRgb(img));
         if (c.alpha) {
             EXPECT_EQ(TheirAlpha(c.name), OursAlpha(img));

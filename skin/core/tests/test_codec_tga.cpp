@@ -1,5 +1,6 @@
 // The TGA reader and writer on hand-built files, and the memory stream they run on.
 #include "ImageCodecs.h"
+#include "test_image_probes.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +112,7 @@ TEST(TgaDecode, ColourMappedAndGrey) {
     s.height = 1;
     s.idLength = 3;
     Bytes rest = {'a', 'b', 'c', 10, 20, 30, 40, 50, 60, 1, 0, 1};
-    CRasterImage img;
+    CRasterImageProbe img;
     ASSERT_TRUE(Decode(img, MakeTga(s, rest)));
     EXPECT_EQ(img.GetBitDepth(), 8);
     EXPECT_EQ(img.GetPixelIndex(0, 0), 1);
@@ -132,7 +133,7 @@ TEST(TgaDecode, ColourMappedAndGrey) {
     g.width = 2;
     g.height = 1;
     ASSERT_TRUE(Decode(img, MakeTga(g, {0, 200})));
-    EXPECT_TRUE(img.HasGreyRamp());
+    EXPECT_TRUE(img.HasGreyPalette());
     ExpectColour(img, 1, 0, 200, 200, 200);
 
     // A colour map beside true-colour pixels is skipped, never written into a palette.
@@ -246,11 +247,11 @@ TEST(TgaDecode, BadHeadersAndShortData) {
 
 TEST(TgaEncode, LayoutAndRoundTrips) {
     // 24-bit with alpha: written as 32-bit, alpha scaled by the alpha maximum.
-    CRasterImage img(2, 1, 24);
+    CRasterImageProbe img(2, 1, 24);
     img.SetPixelColor(0, 0, RGB(1, 2, 3));
     img.AlphaCreate();
     img.AlphaSet(0, 0, 200);
-    img.AlphaSetMax(128);
+    img.SetAlphaMaximum(128);
     BYTE* buf = nullptr;
     LONG size = 0;
     ASSERT_TRUE(img.EncodeToMemory(&buf, &size, RASTER_FORMAT_TGA));
@@ -293,12 +294,12 @@ TEST(TgaEncode, LayoutAndRoundTrips) {
 }
 
 TEST(ImageMemoryStream, GrowthSeekAndReads) {
-    CImageMemoryStream m;
+    CImageMemoryStreamProbe m;
     ASSERT_TRUE(m.Open());
     EXPECT_FALSE(m.Open());  // already has a buffer
     const BYTE one = 7;
     EXPECT_EQ(m.Write(&one, 1, 1), 1u);
-    EXPECT_EQ(m.GetCapacity(), 4096u);
+    EXPECT_EQ(m.Capacity(), 4096u);
     EXPECT_EQ(m.Size(), 1);
     EXPECT_FALSE(m.Seek(-2, SEEK_CUR));
     EXPECT_FALSE(m.Seek(0, 7));
@@ -307,8 +308,9 @@ TEST(ImageMemoryStream, GrowthSeekAndReads) {
     EXPECT_TRUE(m.Eof());
     EXPECT_EQ(m.Write(&one, 1, 1), 1u);
     EXPECT_EQ(m.Size(), 5001);
-    EXPECT_EQ(m.GetCapacity(), 8192u);
-    EXPECT_EQ(m.GetBuffer()[4000], 0);
+    EXPECT_EQ(m.Capacity(), 8192u);
+    ASSERT_TRUE(m.Seek(4000, SEEK_SET));
+    EXPECT_EQ(m.GetC(), 0);
     ASSERT_TRUE(m.Seek(0, SEEK_SET));
     EXPECT_EQ(m.GetC(), 7);
     BYTE two[2];
@@ -335,10 +337,10 @@ TEST(ImageMemoryStream, GrowthSeekAndReads) {
 
 TEST(ImageLineIterator, RowsWithinTheImage) {
     CRasterImage img(3, 4, 24);
-    CImageLineIterator it(&img);
+    CImageLineIteratorProbe it(&img);
     EXPECT_TRUE(it.SetRow(2));
-    EXPECT_EQ(it.GetRowPointer(), img.GetBits(2));
+    EXPECT_EQ(it.RowPointer(), img.GetBits(2));
     EXPECT_FALSE(it.SetRow(5));
-    EXPECT_EQ(it.GetRow(), 2);
+    EXPECT_EQ(it.Row(), 2);
     EXPECT_FALSE(it.SetRow(-1));
 }

@@ -1,6 +1,7 @@
 // CRasterImage on the drawing layer: bitmaps to and from GDI, and drawing into a memory DC
 // (natural size, scaled, clipped, tiled, transparent colour, alpha), read back pixel by pixel.
 #include "RasterImage.h"
+#include "test_image_probes.h"
 
 #include <gtest/gtest.h>
 
@@ -75,11 +76,11 @@ protected:
 };
 
 TEST_F(RasterImageDraw, NothingIsDrawnForEmptyRequests) {
-    CRasterImage img = Small();
+    CRasterImageProbe img(Small());
     EXPECT_EQ(img.Draw(m_canvas.Dc(), 0, 0, 0, 5), 0);
     EXPECT_EQ(img.Draw(m_canvas.Dc(), 0, 0, 5, 0), 0);
     EXPECT_EQ(img.Draw(nullptr), 0);
-    img.Enable(false);
+    img.SetEnabled(false);
     EXPECT_EQ(img.Draw(m_canvas.Dc()), 0);
     EXPECT_EQ(img.DrawTransparent(m_canvas.Dc()), 0);
     CRasterImage empty;
@@ -146,7 +147,7 @@ TEST_F(RasterImageDraw, ClipRectangleLimitsTheDrawingAndIsUndone) {
 }
 
 TEST_F(RasterImageDraw, TransparentColourAndAlpha) {
-    CRasterImage img(3, 1, 24);
+    CRasterImageProbe img(3, 1, 24);
     img.SetPixelColor(0, 0, Q(255, 0, 255));
     img.SetPixelColor(1, 0, Q(0, 0, 200));
     img.SetPixelColor(2, 0, Q(100, 100, 100));
@@ -168,20 +169,20 @@ TEST_F(RasterImageDraw, TransparentColourAndAlpha) {
     EXPECT_EQ(m_canvas.At(2, 5), RGB(100, 100, 100));
 
     // The alpha maximum scales every alpha value: 255 at maximum 127 is 127.
-    img.AlphaSetMax(127);
+    img.SetAlphaMaximum(127);
     img.Draw(m_canvas.Dc(), 0, 10);
     EXPECT_EQ(m_canvas.At(2, 10), RGB((200 * 128 + 100 * 127) >> 8, (100 * 128 + 100 * 127) >> 8,
                                       (50 * 128 + 100 * 127) >> 8));
 
     // Scaled blending maps every destination pixel to its source.
-    img.AlphaSetMax(255);
+    img.SetAlphaMaximum(255);
     img.Draw(m_canvas.Dc(), 0, 15, 6, 2);
     EXPECT_EQ(m_canvas.At(1, 16), kBack);
     EXPECT_EQ(m_canvas.At(5, 16), RGB(100, 100, 100));
 }
 
 TEST_F(RasterImageDraw, PalettedTransparencyAndPaletteAlpha) {
-    CRasterImage img(2, 1, 8);
+    CRasterImageProbe img(2, 1, 8);
     img.SetPaletteColor(1, 10, 20, 30, 0);
     img.SetPaletteColor(2, 250, 250, 250, 127);
     img.SetPixelIndex(0, 0, 1);
@@ -190,7 +191,7 @@ TEST_F(RasterImageDraw, PalettedTransparencyAndPaletteAlpha) {
     img.Draw(m_canvas.Dc(), 0, 0);
     EXPECT_EQ(m_canvas.At(0, 0), kBack);
     EXPECT_EQ(m_canvas.At(1, 0), RGB(250, 250, 250));  // the fourth byte is ignored by default
-    img.AlphaPaletteEnable(true);
+    img.SetPaletteAlpha(true);
     img.Draw(m_canvas.Dc(), 0, 1);
     const int a = (128 * 255) >> 8;  // ((127 + 1) x 255) >> 8
     EXPECT_EQ(m_canvas.At(1, 1), RGB((200 * (255 - a) + 250 * a) >> 8, (100 * (255 - a) + 250 * a) >> 8,

@@ -1,6 +1,7 @@
 // CRasterImage without a device context: storage rules, pixel and palette access, alpha and
 // the geometric operations, checked against hand-computed pixels.
 #include "RasterImage.h"
+#include "test_image_probes.h"
 
 #include <gtest/gtest.h>
 
@@ -34,11 +35,11 @@ std::pair<int, int> Origin(const CRasterImage& img, LONG x, LONG y) {
 TEST(RasterImageStorage, DepthsRoundUpAndPaletteFollows) {
     CRasterImage a(10, 10, 16);
     EXPECT_EQ(a.GetBitDepth(), 24);
-    EXPECT_EQ(a.GetNumColors(), 0u);
+    EXPECT_EQ(a.GetPaletteSize(), 0u);
     EXPECT_EQ(a.GetPalette(), nullptr);
     CRasterImage b(10, 10, 2);
     EXPECT_EQ(b.GetBitDepth(), 4);
-    EXPECT_EQ(b.GetNumColors(), 16u);
+    EXPECT_EQ(b.GetPaletteSize(), 16u * 4);
     EXPECT_EQ(CRasterImage(3, 3, 0).GetBitDepth(), 1);
     EXPECT_EQ(CRasterImage(3, 3, 7).GetBitDepth(), 8);
     EXPECT_EQ(CRasterImage(3, 3, 32).GetBitDepth(), 24);
@@ -48,14 +49,13 @@ TEST(RasterImageStorage, StrideAndSizeRules) {
     EXPECT_EQ(CRasterImage(5, 1, 24).GetRowStride(), 16u);
     EXPECT_EQ(CRasterImage(33, 1, 1).GetRowStride(), 8u);
     EXPECT_EQ(CRasterImage(3, 1, 4).GetRowStride(), 4u);
-    CRasterImage img(9, 7, 8);
+    CRasterImageProbe img(9, 7, 8);
     EXPECT_EQ(img.GetRowStride(), 12u);
     EXPECT_EQ(img.GetSize(), 40u + 256 * 4 + 12 * 7);
     EXPECT_EQ(img.GetBits(1) - img.GetBits(0), 12);
     EXPECT_EQ(img.GetBits(7), nullptr);
     // The header at the head of the block matches the member copy.
-    BITMAPINFOHEADER h;
-    std::memcpy(&h, img.GetDIB(), sizeof(h));
+    const BITMAPINFOHEADER h = img.BlockHeader();
     EXPECT_EQ(h.biSize, 40u);
     EXPECT_EQ(h.biWidth, 9);
     EXPECT_EQ(h.biHeight, 7);
@@ -104,7 +104,6 @@ TEST(RasterImageStorage, CopyTakeOverAndShare) {
         CRasterImage view;
         view.ShareFrom(&taker);
         EXPECT_EQ(view.GetBits(), bits);
-        EXPECT_EQ(view.GetViewOf(), &taker);
     }  // the view frees nothing
     EXPECT_EQ(Origin(taker, 2, 1), std::make_pair(2, 1));
 }
@@ -161,8 +160,6 @@ TEST(RasterImagePixels, ColourAccessAndOutsideRules) {
     pal.SetKeyIndex(5);
     EXPECT_TRUE(Same(pal.GetPixelColor(9, 9), Q(10, 20, 30)));
     EXPECT_TRUE(Same(pal.GetTransColor(), Q(10, 20, 30)));
-    EXPECT_TRUE(pal.IsTransparent(1, 0));
-    EXPECT_FALSE(pal.IsTransparent(0, 0));
 }
 
 TEST(RasterImagePalette, NearestIndexAndItsCache) {
@@ -182,12 +179,12 @@ TEST(RasterImagePalette, NearestIndexAndItsCache) {
     EXPECT_EQ(img.GetNearestIndex(Q(255, 255, 255)), 6);
 }
 
-TEST(RasterImagePalette, GreyRampStandardBlendAndSwap) {
-    CRasterImage g16(1, 1, 4);
+TEST(RasterImagePalette, GreyRampStandardAndBlend) {
+    CRasterImageProbe g16(1, 1, 4);
     g16.SetGrayPalette();
     EXPECT_EQ(g16.GetPaletteColor(1).rgbRed, 17);
     EXPECT_EQ(g16.GetPaletteColor(15).rgbBlue, 255);
-    EXPECT_TRUE(g16.HasGreyRamp());
+    EXPECT_TRUE(g16.HasGreyPalette());
     EXPECT_EQ(g16.GetPaletteColor(16).rgbRed, 0);  // past the palette: zeros
     CRasterImage g2(1, 1, 1);
     g2.SetGrayPalette();
@@ -206,15 +203,6 @@ TEST(RasterImagePalette, GreyRampStandardBlendAndSwap) {
     EXPECT_TRUE(Same(b.GetPaletteColor(1), Q(150, 50, 100)));
     b.BlendPalette(RGB(1, 2, 3), 250);  // capped at 100 %
     EXPECT_TRUE(Same(b.GetPaletteColor(1), Q(1, 2, 3)));
-
-    CRasterImage s(2, 1, 8);
-    s.SetPaletteColor(1, 10, 10, 10);
-    s.SetPaletteColor(2, 20, 20, 20);
-    s.SetPixelIndex(0, 0, 1);
-    s.SetPixelIndex(1, 0, 2);
-    s.ExchangePaletteEntries(1, 2);
-    EXPECT_EQ(s.GetPixelIndex(0, 0), 2);
-    EXPECT_TRUE(Same(s.GetPixelColor(0, 0), Q(10, 10, 10)));  // the picture looks the same
 }
 
 TEST(RasterImageAlpha, PlaneRulesCopyFlipMirror) {
@@ -226,7 +214,6 @@ TEST(RasterImageAlpha, PlaneRulesCopyFlipMirror) {
     img.AlphaSet(0, 0, 10);
     img.AlphaSet(2, 1, 20);
     img.AlphaSet(3, 1, 99);  // outside: dropped
-    EXPECT_EQ(img.AlphaPlaneAt(2, 1) - img.AlphaPlaneAt(0, 0), 5);
     CRasterImage other(3, 2, 8);
     EXPECT_TRUE(other.AlphaCopy(img));
     EXPECT_EQ(other.AlphaGet(2, 1), 20);
@@ -238,12 +225,6 @@ TEST(RasterImageAlpha, PlaneRulesCopyFlipMirror) {
     img.AlphaMirror();
     EXPECT_EQ(img.AlphaGet(2, 1), 10);
     EXPECT_EQ(img.AlphaGet(0, 0), 20);
-
-    CRasterImage grey(3, 2, 8);
-    grey.SetPixelIndex(1, 1, 128);
-    EXPECT_TRUE(img.AlphaSet(grey));
-    EXPECT_EQ(img.AlphaGet(1, 1), 128);
-    EXPECT_EQ(img.AlphaGet(0, 0), 0);
 }
 
 TEST(RasterImageGeometry, CropTakesTopDownRectangles) {
@@ -347,7 +328,7 @@ TEST(RasterImageGeometry, RotationDirections) {
 }
 
 TEST(RasterImageGeometry, ArbitraryAngleKeepsTheCentreAndGrowsTheFrame) {
-    CRasterImage img(20, 20, 24);
+    CRasterImageProbe img(20, 20, 24);
     for (LONG y = 0; y < 20; ++y)
         for (LONG x = 0; x < 20; ++x) img.SetPixelColor(x, y, Q(200, 10, 10));
     CRasterImage out;
@@ -358,50 +339,13 @@ TEST(RasterImageGeometry, ArbitraryAngleKeepsTheCentreAndGrowsTheFrame) {
     EXPECT_GE(out.GetHeight(), 29u);
     EXPECT_LE(out.GetHeight(), 32u);
     EXPECT_EQ(out.GetPixelColor((LONG)out.GetWidth() / 2, (LONG)out.GetHeight() / 2).rgbRed, 200);
-    img.SetEscape(1);
+    img.SetEscapeFlag(1);
     EXPECT_FALSE(img.Rotate(30));
     EXPECT_EQ(img.GetWidth(), 20u);  // a cancelled rotation leaves the image alone
 }
 
-TEST(RasterImageGeometry, ResampleModes) {
-    // 2 x 1: black and white. Doubled to 4 x 1.
-    CRasterImage img(2, 1, 24);
-    img.SetPixelColor(1, 0, Q(255, 255, 255));
-    CRasterImage nn, bl;
-    ASSERT_TRUE(img.Resample(4, 1, 0, &nn));
-    EXPECT_EQ(nn.GetPixelColor(0, 0).rgbRed, 0);
-    EXPECT_EQ(nn.GetPixelColor(1, 0).rgbRed, 0);
-    EXPECT_EQ(nn.GetPixelColor(2, 0).rgbRed, 255);
-    EXPECT_EQ(nn.GetPixelColor(3, 0).rgbRed, 255);
-    ASSERT_TRUE(img.Resample(4, 1, 1, &bl));
-    // Centres at source x = -0.25, 0.25, 0.75, 1.25 (edges clamp).
-    EXPECT_EQ(bl.GetPixelColor(0, 0).rgbRed, 0);
-    EXPECT_EQ(bl.GetPixelColor(1, 0).rgbRed, 64);
-    EXPECT_EQ(bl.GetPixelColor(2, 0).rgbRed, 191);
-    EXPECT_EQ(bl.GetPixelColor(3, 0).rgbRed, 255);
-
-    // A flat picture stays flat under the spline; alpha is resampled too.
-    CRasterImage flat(5, 5, 8);
-    for (int i = 0; i < 256; ++i) flat.SetPaletteColor((BYTE)i, 30, 60, 90);
-    flat.AlphaCreate();
-    flat.AlphaSet(200);
-    ASSERT_TRUE(flat.Resample(3, 8, 2));
-    EXPECT_EQ(flat.GetBitDepth(), 24);
-    EXPECT_TRUE(Same(flat.GetPixelColor(1, 6), Q(30, 60, 90)));
-    EXPECT_EQ(flat.AlphaGet(2, 7), 200);
-    EXPECT_FALSE(flat.Resample(0, 3));
-
-    CRasterImage p(2, 2, 8);
-    p.SetPixelIndex(1, 1, 77);
-    ASSERT_TRUE(p.Resample(4, 4, 0));
-    EXPECT_EQ(p.GetBitDepth(), 8);  // nearest neighbour keeps the indices
-    EXPECT_EQ(p.GetPixelIndex(3, 3), 77);
-    EXPECT_EQ(p.GetPixelIndex(2, 2), 77);
-    EXPECT_EQ(p.GetPixelIndex(1, 1), 0);
-}
-
 TEST(RasterImageColour, GreyScaleAndNegative) {
-    CRasterImage img(2, 1, 24);
+    CRasterImageProbe img(2, 1, 24);
     img.SetPixelColor(0, 0, Q(255, 0, 0));
     img.SetPixelColor(1, 0, Q(10, 200, 30));
     img.AlphaCreate();
@@ -410,7 +354,7 @@ TEST(RasterImageColour, GreyScaleAndNegative) {
     EXPECT_EQ(img.GetBitDepth(), 8);
     EXPECT_EQ(img.GetPixelIndex(0, 0), (306 * 255) >> 10);
     EXPECT_EQ(img.GetPixelIndex(1, 0), (601 * 200 + 306 * 10 + 117 * 30) >> 10);
-    EXPECT_TRUE(img.HasGreyRamp());
+    EXPECT_TRUE(img.HasGreyPalette());
     EXPECT_EQ(img.AlphaGet(1, 0), 9);
 
     CRasterImage p(9, 1, 4);
@@ -428,34 +372,12 @@ TEST(RasterImageColour, GreyScaleAndNegative) {
     ASSERT_TRUE(n.Negative());
     EXPECT_TRUE(Same(n.GetPixelColor(0, 0), Q(255, 155, 0)));
     EXPECT_TRUE(Same(n.GetTransColor(), Q(254, 253, 252)));
-    CRasterImage g(2, 1, 8);
+    CRasterImageProbe g(2, 1, 8);
     g.SetGrayPalette();
     g.SetPixelIndex(0, 0, 10);
     ASSERT_TRUE(g.Negative());
     EXPECT_EQ(g.GetPixelIndex(0, 0), 245);
-    EXPECT_TRUE(g.HasGreyRamp());
-}
-
-TEST(RasterImageCreate, FromArraysAndMatrices) {
-    // Two rows of 32-bit pixels, top row first.
-    const BYTE bits[2][8] = {{1, 2, 3, 40, 4, 5, 6, 50}, {7, 8, 9, 60, 10, 11, 12, 70}};
-    CRasterImage img;
-    ASSERT_TRUE(img.CreateFromPackedRows(&bits[0][0], 2, 2, 32, 8, true));
-    EXPECT_EQ(img.GetBitDepth(), 24);
-    EXPECT_TRUE(Same(img.GetPixelColor(0, 1), Q(3, 2, 1)));
-    EXPECT_EQ(img.AlphaGet(0, 1), 40);
-    EXPECT_EQ(img.AlphaGet(1, 0), 70);
-    EXPECT_FALSE(img.CreateFromPackedRows(&bits[0][0], 3, 2, 32, 8, false));  // rows too short
-    EXPECT_FALSE(img.CreateFromPackedRows(&bits[0][0], 2, 2, 16, 8, false));
-
-    const BYTE r0[] = {0xC0}, r1[] = {0x40};
-    const BYTE* rows[] = {r0, r1};
-    ASSERT_TRUE(img.CreateFromRowPointers(rows, 3, 2, 1, 1, false));
-    EXPECT_EQ(img.GetPixelIndex(0, 0), 1);
-    EXPECT_EQ(img.GetPixelIndex(1, 0), 1);
-    EXPECT_EQ(img.GetPixelIndex(0, 1), 0);
-    EXPECT_EQ(img.GetPixelIndex(1, 1), 1);
-    EXPECT_EQ(img.GetPaletteColor(1).rgbRed, 255);
+    EXPECT_TRUE(g.HasGreyPalette());
 }
 
 TEST(RasterImagePixels, LinesAndGreyValues) {

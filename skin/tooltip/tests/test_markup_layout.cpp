@@ -2,6 +2,7 @@
 // painting puts where.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -424,7 +425,14 @@ TEST_F(MarkupLayout, TableBordersGradientsAndTiledBackgroundsInPixels)
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x) tile.SetPixelColor(x, 1 - y, color(x, y));  // rows from the bottom
     const std::string path = testing::TempDir() + "markup_tile.bmp";
-    ASSERT_TRUE(tile.SavePath(path.c_str(), RASTER_FORMAT_BMP));
+    BYTE* bytes = nullptr;
+    LONG size = 0;
+    ASSERT_TRUE(tile.EncodeToMemory(&bytes, &size, RASTER_FORMAT_BMP));
+    FILE* file = std::fopen(path.c_str(), "wb");
+    const bool written = file && std::fwrite(bytes, 1, size_t(size), file) == size_t(size);
+    if (file) std::fclose(file);
+    std::free(bytes);
+    ASSERT_TRUE(written);
     s = Paint("<table width=40 background=\"file:" + path + "\"><tr><td></td></tr></table>");
     const int tileRight = LastNotWhiteColumn(canvas, 0), tileBottom = RowsOfNotWhite(canvas, 0).second;
     EXPECT_GE(tileRight, 39);
