@@ -300,9 +300,15 @@ TEST_F(ApplyTest, AttachingWhileAnotherThreadReplacesTheSkinKeepsObjectsOfTheCur
     ASSERT_TRUE(RegisterWindowSkinner(SKINKIND_DIALOG, &SlowDialogMaker));
     g_applied = 0;
     std::atomic<bool> finished{false};
+    // The replacer keeps pace with the attaching below (six skins an attach at most), so a busy
+    // machine that slows this thread more than the other still sees attaches among replacements.
+    std::atomic<int> attempts{0};
+    std::atomic<bool> attaching{true};
     std::thread replacer([&] {
-        for (auto& skin : skins) {
-            Manager().ApplySkinToAllWindows(skin.release());
+        for (size_t k = 0; k < skins.size(); ++k) {
+            while (attaching && attempts < int(k / 6))
+                std::this_thread::yield();
+            Manager().ApplySkinToAllWindows(skins[k].release());
             ++g_applied;
         }
         finished = true;
@@ -316,6 +322,8 @@ TEST_F(ApplyTest, AttachingWhileAnotherThreadReplacesTheSkinKeepsObjectsOfTheCur
     int attached = 0;
     for (int i = 0; i < 100 && !finished && std::chrono::steady_clock::now() < deadline; ++i) {
         HWND h = Keep(MakeTop());
+        // Counted before the attach, so the replacer may run on into it.
+        ++attempts;
         attached += Manager().AttachDialogSkin(h, "Dialog") ? 1 : 0;
         pump();
         CSkinWindow* skin = Manager().FindSkinWindow(h);
@@ -326,6 +334,7 @@ TEST_F(ApplyTest, AttachingWhileAnotherThreadReplacesTheSkinKeepsObjectsOfTheCur
             DestroyWindow(h);
         }
     }
+    attaching = false;
     // The replacer may be waiting for this thread to answer.
     while (!finished && std::chrono::steady_clock::now() < deadline + std::chrono::seconds(30))
         pump();
