@@ -28,7 +28,7 @@ RunState g_run;
 // ---------------------------------------------------------------------------
 // Helpers
 
-void print_error(const char* filename, int err) {
+void PrintError(const char* filename, int err) {
     if (err == AVERROR_INVALIDDATA) {
         emsg("%s: Error while parsing header\n", filename);
     } else if (err == AVERROR(ENOMEM)) {
@@ -158,7 +158,7 @@ static AVRational limit_frame_rate(AVRational real, AVRational max) {
 
 void open_input_file(const char* name_arg) {
     std::string name = name_arg ? name_arg : "";
-    if (g_run.input_files.size() >= kMaxFiles) {
+    if (g_run.nb_input_files() >= kMaxFiles) {
         emsg("Too many input files (at most %d)\n", kMaxFiles);
         return;
     }
@@ -178,7 +178,7 @@ void open_input_file(const char* name_arg) {
 
     AVFormatContext* ic = avformat_alloc_context();
     if (!ic) {
-        print_error(name.c_str(), AVERROR(ENOMEM));
+        PrintError(name.c_str(), AVERROR(ENOMEM));
         return;
     }
     auto* guard = new InputGuard{ic->io_open, is_pipe ? std::string("pipe:") : file_url(real)};
@@ -210,7 +210,7 @@ void open_input_file(const char* name_arg) {
     if (err < 0) {
         // avformat_open_input frees the context on failure.
         delete guard;
-        print_error(name.c_str(), err);
+        PrintError(name.c_str(), err);
         return;
     }
     if (avformat_find_stream_info(ic, nullptr) < 0) {
@@ -228,7 +228,7 @@ void open_input_file(const char* name_arg) {
         g_opt.start_offset = 0;
     }
 
-    InputFile f;
+    InputFileState f;
     f.ctx = ic;
     f.real_name = real;
     f.thread_count = g_opt.thread_count;
@@ -277,9 +277,9 @@ void open_input_file(const char* name_arg) {
         }
     }
 
-    f.ts_offset = g_opt.input_time_shift - (g_opt.keep_input_times ? 0 : timestamp);
-    if (g_opt.verbosity >= 0) av_dump_format(ic, static_cast<int>(g_run.input_files.size()), name.c_str(), 0);
+    if (g_opt.verbosity >= 0) av_dump_format(ic, g_run.nb_input_files(), name.c_str(), 0);
     g_run.input_files.push_back(f);
+    g_run.input_files_ts_offset.push_back(g_opt.input_time_shift - (g_opt.keep_input_times ? 0 : timestamp));
 
     g_opt.forced_input_format = nullptr;
     g_opt.forced_output_format = nullptr;
@@ -314,17 +314,17 @@ static void set_priv_s(AVCodecContext* enc, const char* name, const char* v) {
 }
 static bool given(const char* name) { return option_given(name); }
 
-static OutputStream* new_output_stream(AVFormatContext* oc, AVMediaType type) {
+static OutputStreamState* create_output_stream(AVFormatContext* oc, AVMediaType type) {
     AVStream* st = avformat_new_stream(oc, nullptr);
     if (!st) {
         emsg("Could not alloc stream\n");
         return nullptr;
     }
-    auto* ost = new OutputStream;
+    auto* ost = new OutputStreamState;
     ost->st = st;
     ost->type = type;
     ost->index = st->index;
-    ost->file_index = static_cast<int>(g_run.output_files.size());
+    ost->file_index = g_run.nb_output_files();
     // A stream added by "newvideo" and friends belongs to the last output.
     bool existing = false;
     for (size_t i = 0; i < g_run.output_files.size(); ++i) {
@@ -401,7 +401,7 @@ static bool ordered_pair(const char* low_name, const char* high_name, int low, i
 }
 
 void add_video_stream(AVFormatContext* oc) {
-    OutputStream* ost = new_output_stream(oc, AVMEDIA_TYPE_VIDEO);
+    OutputStreamState* ost = create_output_stream(oc, AVMEDIA_TYPE_VIDEO);
     if (!ost) return;
     AVStream* st = ost->st;
     ost->crop_top = g_opt.crop_top;
@@ -417,7 +417,7 @@ void add_video_stream(AVFormatContext* oc) {
     if (g_opt.picture_tag) st->codecpar->codec_tag = g_opt.picture_tag;
 
     if (g_opt.copy_pictures) {
-        ost->stream_copy = true;
+        ost->copies_packets = true;
     } else {
         AVCodecID id = guess_codec(oc, AVMEDIA_TYPE_VIDEO);
         if (g_opt.picture_codec) id = static_cast<AVCodecID>(g_opt.picture_codec);
@@ -609,12 +609,12 @@ void add_video_stream(AVFormatContext* oc) {
 }
 
 void add_audio_stream(AVFormatContext* oc) {
-    OutputStream* ost = new_output_stream(oc, AVMEDIA_TYPE_AUDIO);
+    OutputStreamState* ost = create_output_stream(oc, AVMEDIA_TYPE_AUDIO);
     if (!ost) return;
     AVStream* st = ost->st;
     if (g_opt.sound_tag) st->codecpar->codec_tag = g_opt.sound_tag;
     if (g_opt.copy_sound) {
-        ost->stream_copy = true;
+        ost->copies_packets = true;
         ost->out_channels = g_opt.sound_channels;
     } else {
         AVCodecID id = guess_codec(oc, AVMEDIA_TYPE_AUDIO);
@@ -666,10 +666,10 @@ void add_audio_stream(AVFormatContext* oc) {
 }
 
 void add_subtitle_stream(AVFormatContext* oc) {
-    OutputStream* ost = new_output_stream(oc, AVMEDIA_TYPE_SUBTITLE);
+    OutputStreamState* ost = create_output_stream(oc, AVMEDIA_TYPE_SUBTITLE);
     if (!ost) return;
     if (g_opt.copy_subtitles) {
-        ost->stream_copy = true;
+        ost->copies_packets = true;
     } else {
         AVCodecID id = static_cast<AVCodecID>(g_opt.subtitle_codec);
         if (!id) id = oc->oformat->subtitle_codec;
@@ -692,7 +692,7 @@ void add_subtitle_stream(AVFormatContext* oc) {
 // ---------------------------------------------------------------------------
 // Output
 
-static void free_ost(OutputStream* ost) {
+static void release_stream_state(OutputStreamState* ost) {
     if (!ost) return;
     if (ost->enc) av_freep(&ost->enc->stats_in);  // ours, not the codec context's
     avcodec_free_context(&ost->enc);
@@ -706,12 +706,12 @@ static void free_ost(OutputStream* ost) {
     av_frame_free(&ost->inter);
     av_frame_free(&ost->deint);
     av_packet_free(&ost->pkt);
-    if (ost->logfile) fclose(ost->logfile);
+    if (ost->stats_log) fclose(ost->stats_log);
     delete ost;
 }
 
 static void drop_pending_streams() {
-    for (OutputStream* ost : g_run.pending_streams) free_ost(ost);
+    for (OutputStreamState* ost : g_run.pending_streams) release_stream_state(ost);
     g_run.pending_streams.clear();
 }
 
@@ -723,14 +723,8 @@ static bool needs_overwrite_test(const std::string& name) {
     return !name.empty() && name[0] != '/';
 }
 
-void opt_output_file(const char* name_arg) {
-    std::string name = name_arg ? name_arg : "";
-    const bool is_pipe = name == "-";  // standard output; see open_input_file
-    if (is_pipe) name = "pipe:";
-    if (g_run.output_files.size() >= kMaxFiles) {
-        emsg("Too many output files (at most %d)\n", kMaxFiles);
-        return;
-    }
+// Creates an output with its streams from the options given so far and opens its file.
+static void open_output_file(const std::string& name, bool is_pipe) {
     AVFormatContext* oc = nullptr;
     const AVOutputFormat* fmt = g_opt.forced_output_format;
     if (!fmt) fmt = av_guess_format(nullptr, name.c_str(), nullptr);
@@ -781,7 +775,7 @@ void opt_output_file(const char* name_arg) {
     bool ok = true;
     std::string created_path;
     if ((oc->oformat->flags & AVFMT_NEEDNUMBER) && !av_filename_number_test(name.c_str())) {
-        print_error(name.c_str(), -3);
+        PrintError(name.c_str(), -3);
         ok = false;
     }
     if (ok && !(oc->oformat->flags & AVFMT_NOFILE)) {
@@ -834,14 +828,14 @@ void opt_output_file(const char* name_arg) {
     oc->max_delay = clamp_to_int(g_opt.container_max_delay * 1000000.0);
     if (given("loop_output")) av_opt_set_int(oc, "loop", g_opt.player_loops, AV_OPT_SEARCH_CHILDREN);
 
-    OutputFile of;
+    OutputFileState of;
     of.ctx = oc;
     of.created_path = created_path;
     of.tag_audio_bit_rate = g_opt.tag_audio_bit_rate ? g_opt.tag_audio_bit_rate
                                                    : saturate_mul(g_opt.sound_bit_rate, g_opt.sound_channels);
     of.tag_video_bit_rate = g_opt.tag_video_bit_rate ? g_opt.tag_video_bit_rate : g_opt.picture_bit_rate;
     g_run.output_files.push_back(of);
-    for (OutputStream* ost : g_run.pending_streams) g_run.output_streams.push_back(ost);
+    for (OutputStreamState* ost : g_run.pending_streams) g_run.output_streams.push_back(ost);
     g_run.pending_streams.clear();
 
     g_opt.forced_output_format = nullptr;
@@ -849,7 +843,18 @@ void opt_output_file(const char* name_arg) {
     g_opt.image_format.clear();
 }
 
-void close_output_file(OutputFile& of) {
+void opt_output_file(const char* name_arg) {
+    std::string name = name_arg ? name_arg : "";
+    const bool is_pipe = name == "-";  // standard output; see open_input_file
+    if (is_pipe) name = "pipe:";
+    if (g_run.nb_output_files() >= kMaxFiles) {
+        emsg("Too many output files (at most %d)\n", kMaxFiles);
+        return;
+    }
+    open_output_file(name, is_pipe);
+}
+
+void close_output_file(OutputFileState& of) {
     if (!of.ctx) return;
     if (!(of.ctx->oformat->flags & AVFMT_NOFILE) && of.ctx->pb) {
         if (avio_closep(&of.ctx->pb) < 0) of.write_failed = true;
@@ -861,7 +866,7 @@ void close_output_file(OutputFile& of) {
 // ---------------------------------------------------------------------------
 // Set-up phase of a transcode
 
-bool audio_setup_resampler(OutputStream* ost, InputStream* ist, int in_rate, const AVChannelLayout* in_layout,
+bool audio_setup_resampler(OutputStreamState* ost, InputStreamState* ist, int in_rate, const AVChannelLayout* in_layout,
                            AVSampleFormat in_fmt) {
     swr_free(&ost->swr);
     AVChannelLayout in_l{};
@@ -894,27 +899,27 @@ bool audio_setup_resampler(OutputStream* ost, InputStream* ist, int in_rate, con
     return true;
 }
 
-static bool open_two_pass_log(OutputStream* ost) {
+static bool open_two_pass_log(OutputStreamState* ost) {
     AVCodecContext* enc = ost->enc;
     if (!(enc->flags & (AV_CODEC_FLAG_PASS1 | AV_CODEC_FLAG_PASS2))) return true;
     char buf[32];
     snprintf(buf, sizeof buf, "-%d.log", ost->index);
-    ost->logname = (g_opt.pass_log_name.empty() ? std::string("ffmpeg2pass") : g_opt.pass_log_name) + buf;
+    ost->stats_log_name = (g_opt.pass_log_name.empty() ? std::string("ffmpeg2pass") : g_opt.pass_log_name) + buf;
     if (enc->codec_id == AV_CODEC_ID_H264) {
         // This encoder keeps its statistics file itself.
-        av_opt_set(enc, "stats", ost->logname.c_str(), AV_OPT_SEARCH_CHILDREN);
+        av_opt_set(enc, "stats", ost->stats_log_name.c_str(), AV_OPT_SEARCH_CHILDREN);
         return true;
     }
     if (enc->flags & AV_CODEC_FLAG_PASS1) {
-        ost->logfile = fopen(ost->logname.c_str(), "w");
-        if (!ost->logfile) {
-            perror(ost->logname.c_str());
+        ost->stats_log = fopen(ost->stats_log_name.c_str(), "w");
+        if (!ost->stats_log) {
+            perror(ost->stats_log_name.c_str());
             return false;
         }
     } else {
-        FILE* f = fopen(ost->logname.c_str(), "rb");
+        FILE* f = fopen(ost->stats_log_name.c_str(), "rb");
         if (!f) {
-            perror(ost->logname.c_str());
+            perror(ost->stats_log_name.c_str());
             return false;
         }
         fseek(f, 0, SEEK_END);
@@ -937,7 +942,7 @@ static bool open_two_pass_log(OutputStream* ost) {
 
 // Bands that are negative, or that leave no picture between them, would move the picture
 // conversion's pointers outside the pictures: such a stream is refused before its first frame.
-static bool video_geometry_usable(const OutputStream* ost, const AVCodecParameters* ipar) {
+static bool video_geometry_usable(const OutputStreamState* ost, const AVCodecParameters* ipar) {
     const AVCodecContext* enc = ost->enc;
     if (std::min({ost->crop_top, ost->crop_bottom, ost->crop_left, ost->crop_right, ost->pad_top, ost->pad_bottom,
                   ost->pad_left, ost->pad_right}) < 0) {
@@ -957,8 +962,8 @@ static bool video_geometry_usable(const OutputStream* ost, const AVCodecParamete
     return true;
 }
 
-static InputStream* find_ist(int file, int stream) {
-    for (InputStream* ist : g_run.input_streams)
+static InputStreamState* find_input_stream(int file, int stream) {
+    for (InputStreamState* ist : g_run.input_streams)
         if (ist->file_index == file && ist->index == stream) return ist;
     return nullptr;
 }
@@ -966,14 +971,18 @@ static InputStream* find_ist(int file, int stream) {
 int transcode_setup() {
     // 1. input stream records
     for (size_t fi = 0; fi < g_run.input_files.size(); ++fi) {
-        AVFormatContext* ic = g_run.input_files[fi].ctx;
+        InputFileState& file = g_run.input_files[fi];
+        AVFormatContext* ic = file.ctx;
+        file.eof_reached = false;
+        file.first_stream = g_run.input_streams.size();
+        file.nb_streams = ic->nb_streams;
         for (unsigned k = 0; k < ic->nb_streams; ++k) {
-            auto* ist = new InputStream;
+            auto* ist = new InputStreamState;
             ist->file_index = static_cast<int>(fi);
             ist->index = static_cast<int>(k);
             ist->st = ic->streams[k];
             ist->unused = true;
-            if (g_run.input_files[fi].read_at_own_pace) ist->start = av_gettime_relative();
+            if (file.read_at_own_pace) ist->start = av_gettime_relative();
             g_run.input_streams.push_back(ist);
         }
     }
@@ -986,12 +995,12 @@ int transcode_setup() {
         return -1;
     }
     for (const StreamMap& m : maps) {
-        if (m.file_index < 0 || m.file_index >= static_cast<int>(g_run.input_files.size()) || m.stream_index < 0 ||
+        if (m.file_index < 0 || m.file_index >= g_run.nb_input_files() || m.stream_index < 0 ||
             m.stream_index >= static_cast<int>(g_run.input_files[m.file_index].ctx->nb_streams)) {
             emsg("Could not find input stream #%d.%d\n", m.file_index, m.stream_index);
             return -1;
         }
-        if (m.sync_file_index < 0 || m.sync_file_index >= static_cast<int>(g_run.input_files.size()) ||
+        if (m.sync_file_index < 0 || m.sync_file_index >= g_run.nb_input_files() ||
             m.sync_stream_index < 0 ||
             m.sync_stream_index >= static_cast<int>(g_run.input_files[m.sync_file_index].ctx->nb_streams)) {
             emsg("Could not find sync stream #%d.%d\n", m.sync_file_index, m.sync_stream_index);
@@ -1001,20 +1010,20 @@ int transcode_setup() {
 
     // 3. choose the source of every output stream
     for (size_t i = 0; i < nb_ost; ++i) {
-        OutputStream* ost = g_run.output_streams[i];
-        InputStream* src = nullptr;
+        OutputStreamState* ost = g_run.output_streams[i];
+        InputStreamState* src = nullptr;
         if (!maps.empty()) {
             const StreamMap& m = maps[i];
-            src = find_ist(m.file_index, m.stream_index);
+            src = find_input_stream(m.file_index, m.stream_index);
             if (src->st->codecpar->codec_type != ost->type) {
                 emsg("Codec type mismatch for mapping #%d.%d -> #%d.%d\n", m.file_index, m.stream_index,
                      ost->file_index, ost->index);
                 return -1;
             }
-            ost->timing_source = find_ist(m.sync_file_index, m.sync_stream_index);
+            ost->timing_source = find_input_stream(m.sync_file_index, m.sync_stream_index);
         } else {
-            InputStream* last = nullptr;
-            for (InputStream* ist : g_run.input_streams) {
+            InputStreamState* last = nullptr;
+            for (InputStreamState* ist : g_run.input_streams) {
                 if (ist->st->codecpar->codec_type != ost->type) continue;
                 if (ist->st->discard == AVDISCARD_ALL) continue;  // "-an" / "-vn" at the input
                 if (ist->unused) {
@@ -1036,12 +1045,12 @@ int transcode_setup() {
     }
 
     // 4. copy or re-encode
-    for (OutputStream* ost : g_run.output_streams) {
-        InputStream* ist = g_run.input_streams[ost->source];
+    for (OutputStreamState* ost : g_run.output_streams) {
+        InputStreamState* ist = g_run.input_streams[ost->source];
         AVCodecParameters* ipar = ist->st->codecpar;
         ost->pkt = av_packet_alloc();
         if (!ost->pkt) return -1;
-        if (ost->stream_copy) {
+        if (ost->copies_packets) {
             const uint32_t forced_tag = ost->st->codecpar->codec_tag;
             if (avcodec_parameters_copy(ost->st->codecpar, ipar) < 0) return -1;
             const AVOutputFormat* ofmt = g_run.output_files[ost->file_index].ctx->oformat;
@@ -1095,8 +1104,8 @@ int transcode_setup() {
     // 6. stream mapping
     if (g_opt.verbosity >= 0) {
         emsg("Stream mapping:\n");
-        for (OutputStream* ost : g_run.output_streams) {
-            InputStream* ist = g_run.input_streams[ost->source];
+        for (OutputStreamState* ost : g_run.output_streams) {
+            InputStreamState* ist = g_run.input_streams[ost->source];
             emsg("  Stream #%d.%d -> #%d.%d", ist->file_index, ist->index, ost->file_index, ost->index);
             if (ost->timing_source != ist)
                 emsg(" [sync #%d.%d]", ost->timing_source->file_index, ost->timing_source->index);
@@ -1105,7 +1114,7 @@ int transcode_setup() {
     }
 
     // 7. open the encoders
-    for (OutputStream* ost : g_run.output_streams) {
+    for (OutputStreamState* ost : g_run.output_streams) {
         if (!ost->encodes) continue;
         if (!ost->codec) {
             emsg("Unsupported codec for output stream #%d.%d\n", ost->file_index, ost->index);
@@ -1139,7 +1148,7 @@ int transcode_setup() {
     }
 
     // 8. open the decoders
-    for (InputStream* ist : g_run.input_streams) {
+    for (InputStreamState* ist : g_run.input_streams) {
         if (!ist->decodes) continue;
         const AVCodecParameters* par = ist->st->codecpar;
         const AVCodec* codec = avcodec_find_decoder(par->codec_id);
@@ -1149,7 +1158,7 @@ int transcode_setup() {
         }
         ist->dec = avcodec_alloc_context3(codec);
         if (!ist->dec || avcodec_parameters_to_context(ist->dec, par) < 0) return -1;
-        const InputFile& f = g_run.input_files[ist->file_index];
+        const InputFileState& f = g_run.input_files[ist->file_index];
         ist->dec->pkt_timebase = ist->st->time_base;
         ist->dec->thread_count = f.thread_count;
         if (par->codec_type == AVMEDIA_TYPE_VIDEO) {
@@ -1190,23 +1199,23 @@ int transcode_setup() {
     }
 
     // 9. timestamps
-    for (InputStream* ist : g_run.input_streams) {
+    for (InputStreamState* ist : g_run.input_streams) {
         ist->pts = 0;
         const AVStream* st = ist->st;
         ist->next_time = st->start_time != AV_NOPTS_VALUE ? av_rescale_q(st->start_time, st->time_base, AV_TIME_BASE_Q)
                                                          : 0;
-        if (g_run.input_files[ist->file_index].ts_offset) ist->next_time = AV_NOPTS_VALUE;
+        if (g_run.input_files_ts_offset[ist->file_index]) ist->next_time = AV_NOPTS_VALUE;
         ist->next_packet_time = ist->next_time;
         ist->at_stream_start = true;
     }
 
     // 10. meta-data maps
     for (const MetaDataMap& m : g_run.meta_data_maps) {
-        if (m.out_file < 0 || m.out_file >= static_cast<int>(g_run.output_files.size())) {
+        if (m.out_file < 0 || m.out_file >= g_run.nb_output_files()) {
             emsg("Invalid output file index %d map_meta_data(%d,%d)\n", m.out_file, m.out_file, m.in_file);
             return -1;
         }
-        if (m.in_file < 0 || m.in_file >= static_cast<int>(g_run.input_files.size())) {
+        if (m.in_file < 0 || m.in_file >= g_run.nb_input_files()) {
             emsg("Invalid input file index %d map_meta_data(%d,%d)\n", m.in_file, m.out_file, m.in_file);
             return -1;
         }
@@ -1229,10 +1238,10 @@ int transcode_setup() {
 }
 
 void transcode_release() {
-    for (OutputStream* ost : g_run.output_streams) free_ost(ost);
+    for (OutputStreamState* ost : g_run.output_streams) release_stream_state(ost);
     g_run.output_streams.clear();
     drop_pending_streams();
-    for (InputStream* ist : g_run.input_streams) {
+    for (InputStreamState* ist : g_run.input_streams) {
         avcodec_free_context(&ist->dec);
         av_frame_free(&ist->frame);
         delete ist;
@@ -1241,13 +1250,14 @@ void transcode_release() {
 }
 
 void close_input_files() {
-    for (InputFile& f : g_run.input_files) {
+    for (InputFileState& f : g_run.input_files) {
         if (!f.ctx) continue;
         auto* guard = static_cast<InputGuard*>(f.ctx->opaque);
         avformat_close_input(&f.ctx);
         delete guard;
     }
     g_run.input_files.clear();
+    g_run.input_files_ts_offset.clear();
 }
 
 }  // namespace ffdrv
