@@ -614,23 +614,33 @@ static void handle_pass(const char* arg) {
 
 static void handle_bitexact(const char*) { g_opt.bitexact = 1; }
 
-static void parse_matrix(std::vector<uint16_t>* m, const char* arg) {
-    m->assign(64, 0);
+// 64 comma-separated coefficients. The encoder divides by each of them and writes each in
+// eight bits, so a table that is short or holds one outside 1 to 255 is reported and not
+// kept: the encoder's own matrix stays in use.
+static void parse_quantiser_matrix(std::vector<uint16_t>* m, const char* arg) {
+    std::vector<uint16_t> table(64, 0);
+    m->clear();
     const char* p = arg;
     for (int i = 0; i < 64; ++i) {
-        (*m)[i] = static_cast<uint16_t>(parse_int(p));
+        const int coeff = parse_int(p);
+        if (coeff < 1 || coeff > 255) {
+            emsg("Matrix \"%s\": coeff %d is %d, not within 1 to 255\n", arg, i, coeff);
+            return;
+        }
+        table[i] = static_cast<uint16_t>(coeff);
         if (i == 63) break;
         p = strchr(p, ',');
         if (!p) {
             emsg("Syntax error in matrix \"%s\" at coeff %d\n", arg, i);
-            break;
+            return;
         }
         ++p;
     }
+    *m = std::move(table);
 }
 
-static void handle_intra_matrix(const char* arg) { parse_matrix(&g_opt.intra_matrix, arg); }
-static void handle_inter_matrix(const char* arg) { parse_matrix(&g_opt.inter_matrix, arg); }
+static void handle_intra_matrix(const char* arg) { parse_quantiser_matrix(&g_opt.intra_matrix, arg); }
+static void handle_inter_matrix(const char* arg) { parse_quantiser_matrix(&g_opt.inter_matrix, arg); }
 
 static void handle_v(const char* arg) {
     g_opt.verbosity = parse_int(arg);
