@@ -962,6 +962,39 @@ static bool video_geometry_usable(const OutputStreamState* ost, const AVCodecPar
     return true;
 }
 
+// A reader knows a stream's codec only by the label its container gives it: a codec the
+// container has no label for reads back as another (RealVideo in an AVI reads as raw RGB), and
+// raw pictures in a layout the container cannot name read back in another layout. The format
+// library's own tables answer, and the raw decoder tells the layout it would read.
+static bool reads_back_as_written(const AVFormatContext* oc, const OutputStreamState* ost) {
+    const AVCodecParameters* par = ost->st->codecpar;
+    if (!oc->oformat->codec_tag) return true;  // the container names codecs in its own way
+    const char* codec_name = avcodec_get_name(par->codec_id);
+    if (avformat_query_codec(oc->oformat, par->codec_id, FF_COMPLIANCE_NORMAL) == 0) {
+        emsg("Output stream #%d.%d: the %s format has no label for codec '%s'\n", ost->file_index, ost->index,
+             oc->oformat->name, codec_name);
+        return false;
+    }
+    if (par->codec_id != AV_CODEC_ID_RAWVIDEO) return true;
+    const AVCodec* raw = avcodec_find_decoder(AV_CODEC_ID_RAWVIDEO);
+    AVCodecContext* reader = avcodec_alloc_context3(raw);
+    bool same = false;
+    if (reader) {
+        reader->codec_tag = par->codec_tag;
+        reader->bits_per_coded_sample = par->bits_per_coded_sample;
+        reader->width = par->width;
+        reader->height = par->height;
+        same = avcodec_open2(reader, raw, nullptr) >= 0 && reader->pix_fmt == par->format;
+        avcodec_free_context(&reader);
+    }
+    if (!same) {
+        const char* layout = av_get_pix_fmt_name(static_cast<AVPixelFormat>(par->format));
+        emsg("Output stream #%d.%d: the %s format cannot name the layout of raw %s pictures\n", ost->file_index,
+             ost->index, oc->oformat->name, layout ? layout : "?");
+    }
+    return same;
+}
+
 static InputStreamState* find_input_stream(int file, int stream) {
     for (InputStreamState* ist : g_run.input_streams)
         if (ist->file_index == file && ist->index == stream) return ist;
@@ -1234,6 +1267,10 @@ int transcode_setup() {
             return -1;
         }
     }
+
+    // 12. every stream reads back as what it holds, before a packet is written
+    for (OutputStreamState* ost : g_run.output_streams)
+        if (!reads_back_as_written(g_run.output_files[ost->file_index].ctx, ost)) return -1;
     return 0;
 }
 

@@ -103,6 +103,44 @@ TEST_F(DriverEdges, MatricesThatAreShortOrOutOfRangeNeverReachTheEncoder) {
     EXPECT_EQ(r.err.find("matrix"), std::string::npos) << r.err;
 }
 
+// A stream the container has no label for would be read back as another codec (an AVI with
+// RealVideo in it reads as raw RGB), and raw pictures whose layout the container cannot name
+// as another layout: such a file is a failed run, and none is left.
+TEST_F(DriverEdges, CodecTheContainerCannotLabelFailsTheRun) {
+    const std::vector<std::vector<std::string>> refused = {
+        {"-vcodec", "rv10"},
+        {"-vcodec", "rawvideo", "-pix_fmt", "yuv444p"},
+        {"-vcodec", "rawvideo", "-pix_fmt", "rgb24"},
+    };
+    const std::string out = dir / "out.avi";
+    for (const auto& options : refused) {
+        SCOPED_TRACE(options[1] + (options.size() > 2 ? " " + options[3] : ""));
+        std::vector<std::string> words = {"-i", in};
+        words.insert(words.end(), options.begin(), options.end());
+        words.insert(words.end(), {"-acodec", "pcm_s16le", out});
+        auto r = RunDriver(words);
+        EXPECT_EQ(r.rc, -1) << r.err;
+        EXPECT_NE(r.err.find("Output stream #0.0: the avi format "), std::string::npos) << r.err;
+        EXPECT_FALSE(Exists(out));
+    }
+    // What the container names converts, and reads back as what was written.
+    const struct {
+        std::string codec, layout;
+    } kept[] = {{"mpeg4", "yuv420p"}, {"rawvideo", "yuv420p"}, {"rawvideo", "bgr24"}};
+    for (const auto& k : kept) {
+        SCOPED_TRACE(k.codec + " " + k.layout);
+        auto r = RunDriver({"-i", in, "-vcodec", k.codec, "-pix_fmt", k.layout, "-acodec", "pcm_s16le", out});
+        ASSERT_EQ(r.rc, 0) << r.err;
+        auto rep = testmedia::Check(out);
+        ASSERT_NE(rep.FirstOf("video"), nullptr);
+        EXPECT_EQ(rep.FirstOf("video")->codec, k.codec);
+        EXPECT_EQ(rep.FirstOf("video")->pixFmt, k.layout);
+        EXPECT_GT(rep.FirstOf("video")->framesDecoded, 0);
+        EXPECT_EQ(rep.decodeErrors, 0);
+        std::remove(out.c_str());
+    }
+}
+
 // An AVI whose pictures have all lost their start code: its sound decodes, its pictures never.
 bool WriteSoundWithoutPictures(const std::string& source, const std::string& path) {
     std::string data = drivertest::ReadFile(source);
