@@ -400,6 +400,50 @@ static bool ordered_pair(const char* low_name, const char* high_name, int low, i
     return false;
 }
 
+// The H.264 levels: the largest picture (macroblocks), macroblocks a second, bit rate
+// (kbit/s) and decoder buffer (kbit) each one allows.
+struct AvcLevel {
+    int idc, max_frame, max_rate, max_bits, max_buffer;
+};
+constexpr AvcLevel kAvcLevels[] = {
+    {10, 99, 1485, 64, 175},          {11, 396, 3000, 192, 500},         {12, 396, 6000, 384, 1000},
+    {13, 396, 11880, 768, 2000},      {20, 396, 11880, 2000, 2000},      {21, 792, 19800, 4000, 4000},
+    {22, 1620, 20250, 4000, 4000},    {30, 1620, 40500, 10000, 10000},   {31, 3600, 108000, 14000, 14000},
+    {32, 5120, 216000, 20000, 20000}, {40, 8192, 245760, 20000, 25000},  {41, 8192, 245760, 50000, 62500},
+    {42, 8704, 522240, 50000, 62500}, {50, 22080, 589824, 135000, 135000}, {51, 36864, 983040, 240000, 240000},
+    {52, 36864, 2073600, 240000, 240000},
+};
+
+// The H.264 a portable player plays, as the encoder made it with these options when the
+// driver was written: Baseline, no bidirectional pictures, one reference picture, no weighted
+// prediction, at the lowest level the picture size, the rate and the bit rate need (the
+// decoder buffer is held to that level's). Today's encoder defaults to High with three
+// bidirectional pictures, which such players do not decode. An option given says otherwise.
+static void keep_to_baseline(AVCodecContext* enc) {
+    const bool bidirectional = given("bf") && g_opt.bidir_frames > 0;
+    const bool arithmetic = given("coder") && g_opt.coder != 0;
+    if (!given("vprofile") && !bidirectional && !arithmetic) set_priv_s(enc, "profile", "baseline");
+    if (!given("bf")) enc->max_b_frames = 0;
+    if (!given("coder")) set_priv(enc, "coder", 0);
+    set_priv_s(enc, "b-pyramid", "none");
+    set_priv(enc, "weightp", 0);
+    enc->refs = 1;
+    if (given("vlevel") || enc->width <= 0 || enc->height <= 0 || enc->time_base.num <= 0) return;
+
+    const int64_t mb_w = (enc->width + 15) / 16, mb_h = (enc->height + 15) / 16;
+    const double pictures_per_second = double(enc->time_base.den) / enc->time_base.num;
+    const int64_t kbits = std::max(enc->bit_rate, enc->rc_max_rate) / 1000;
+    for (const AvcLevel& l : kAvcLevels) {
+        const bool fits = mb_w * mb_h <= l.max_frame && mb_w * mb_w <= 8 * l.max_frame &&
+                          mb_h * mb_h <= 8 * l.max_frame && mb_w * mb_h * pictures_per_second <= l.max_rate &&
+                          kbits <= l.max_bits;
+        if (!fits) continue;
+        enc->level = l.idc;
+        if (enc->rc_buffer_size > int64_t(l.max_buffer) * 1000) enc->rc_buffer_size = l.max_buffer * 1000;
+        return;
+    }
+}
+
 void add_video_stream(AVFormatContext* oc) {
     OutputStreamState* ost = create_output_stream(oc, AVMEDIA_TYPE_VIDEO);
     if (!ost) return;
@@ -593,6 +637,7 @@ void add_video_stream(AVFormatContext* oc) {
                 if (g_opt.motion_search >= 1 && g_opt.motion_search <= 6 && kMe[g_opt.motion_search])
                     set_priv_s(enc, "motion_est", kMe[g_opt.motion_search]);
             }
+            if (id == AV_CODEC_ID_H264) keep_to_baseline(enc);
             if (!g_opt.rc_override.empty() && !parse_rc_override(enc, g_opt.rc_override)) {
                 // The stream's set-up ends at a broken override list.
             } else {
