@@ -653,7 +653,8 @@ static void handle_debug(const char* arg) {
 }
 
 static void handle_threads(const char* arg) {
-    // Each thread is a decoder or encoder copy: a count past what any machine uses is held.
+    // The count of decoding threads; each is a copy of a decoder, so a count past what any
+    // machine uses is held.
     g_opt.thread_count = std::clamp(parse_int(arg), 0, kMaxThreads);
     if (g_opt.verbosity >= 0) emsg("Warning: not compiled with thread support, using thread emulation\n");
 }

@@ -231,7 +231,9 @@ void open_input_file(const char* name_arg) {
     InputFileState f;
     f.ctx = ic;
     f.real_name = real;
-    f.thread_count = g_opt.thread_count;
+    // Decoders give the same pictures on any number of threads: without a "threads" option
+    // the library chooses how many (0).
+    f.thread_count = option_given("threads") ? g_opt.thread_count : 0;
     f.workaround_bugs = g_opt.workaround_bugs;
     f.error_resilience = g_opt.error_resilience;
     f.error_concealment = g_opt.error_concealment;
@@ -645,7 +647,9 @@ void add_video_stream(AVFormatContext* oc) {
                 if (g_opt.pass_number == 1) enc->flags |= AV_CODEC_FLAG_PASS1;
                 if (g_opt.pass_number == 2) enc->flags |= AV_CODEC_FLAG_PASS2;
             }
-            enc->thread_count = g_opt.thread_count;
+            // One thread, whatever "threads" says: an encoder's threads would change its output.
+            // One thread, whatever "threads" says: an encoder's threads would change its output.
+            enc->thread_count = 1;
         }
     }
     g_opt.no_video = 0;
@@ -688,7 +692,7 @@ void add_audio_stream(AVFormatContext* oc) {
             // the host divides its choice); the library's encoder takes the whole stream's.
             enc->bit_rate = id == AV_CODEC_ID_AAC ? saturate_mul(g_opt.sound_bit_rate, ch) : g_opt.sound_bit_rate;
             if (given("strict")) enc->strict_std_compliance = g_opt.strict;
-            enc->thread_count = g_opt.thread_count;
+            enc->thread_count = 1;  // as for pictures
             av_channel_layout_default(&enc->ch_layout, ch);
             enc->sample_rate = g_opt.sound_rate;
             enc->time_base = AVRational{1, enc->sample_rate > 0 ? enc->sample_rate : 1};

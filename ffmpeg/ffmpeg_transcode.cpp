@@ -495,7 +495,14 @@ static int write_video_frame(OutputStreamState* ost, InputStreamState* ist, AVFr
         }
         ost->sync_opts = pts;
     }
-    const int64_t left = g_opt.frame_limits[AVMEDIA_TYPE_VIDEO] - ost->frame_number;
+    int64_t left = g_opt.frame_limits[AVMEDIA_TYPE_VIDEO] - ost->frame_number;
+    if (g_opt.duration_limit > 0) {
+        // The output ends at the recording time, also for the pictures that decoding threads
+        // still held when the loop reached it.
+        const int64_t end =
+            av_rescale_q_rnd(g_opt.duration_limit, AV_TIME_BASE_Q, enc->time_base, AV_ROUND_UP);
+        left = std::min(left, end - ost->sync_opts);
+    }
     nb_frames = static_cast<int>(std::min<int64_t>(nb_frames, left));
     if (nb_frames <= 0) return 0;
 

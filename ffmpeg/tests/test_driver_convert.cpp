@@ -289,6 +289,31 @@ TEST(DriverConvert, RunAfterOddOptionsIsByteIdenticalToCleanRun) {
     EXPECT_EQ(open_files(), files_after_first);
 }
 
+// Decoders give the same pictures on any number of threads, and encoders keep one whatever
+// the option says: the file is the same byte for byte whether the library chooses the count
+// of decoding threads or an option gives it.
+TEST(DriverConvert, DecoderThreadsGiveTheBytesOfOneThread) {
+    testmedia::ScratchDir dir("drvthreads");
+    const std::string in = dir / "in.mp4";
+    testmedia::Options o;
+    o.seconds = 2.0;
+    o.width = 640;
+    o.height = 360;
+    ASSERT_TRUE(testmedia::Generate(Kind::Mp4, in, o));  // H.264 and AAC
+    auto convert = [&](std::vector<std::string> threads, const std::string& out) {
+        auto words = WrapperVector(in, out);
+        words.insert(words.begin(), threads.begin(), threads.end());
+        auto r = RunDriver(words);
+        EXPECT_EQ(r.rc, 0) << r.err;
+        return ReadFile(out);
+    };
+    const std::string one = convert({"-threads", "1"}, dir / "one.mp4");
+    ASSERT_FALSE(one.empty());
+    EXPECT_TRUE(convert({}, dir / "library.mp4") == one);
+    EXPECT_TRUE(convert({"-threads", "5"}, dir / "five.mp4") == one);
+    EXPECT_EQ(testmedia::Check(dir / "library.mp4").decodeErrors, 0);
+}
+
 TEST(DriverConvert, VolumeScalesSamples) {
     testmedia::ScratchDir dir("drvvol");
     const std::string in = dir / "in.wav";
