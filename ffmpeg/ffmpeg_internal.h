@@ -346,7 +346,7 @@ int map_log_level(int old_level);
 void ResetOptionDefaults();
 void ParseOptions(int argc, char** argv, const OptionEntry* table);
 const OptionEntry* FindOption(const OptionEntry* table, const char* name);
-void ShowHelpOptions(const OptionEntry* table, const char* msg, int mask, int value);
+void ShowHelpOptions(const OptionEntry* table, const char* heading, int mask, int value);
 void print_help(const char*);
 void apply_late_fixaspect();
 

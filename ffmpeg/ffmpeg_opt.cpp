@@ -160,9 +160,9 @@ void ResetOptionDefaults() {
 }
 
 bool option_given(const char* name) {
-    const OptionEntry* po = FindOption(kOptionTable, name);
-    if (!po->name) return false;
-    return g_given.test(static_cast<size_t>(po - kOptionTable));
+    const OptionEntry* row = FindOption(kOptionTable, name);
+    if (!row->name) return false;
+    return g_given.test(static_cast<size_t>(row - kOptionTable));
 }
 
 // ---------------------------------------------------------------------------
@@ -1250,73 +1250,73 @@ const int kOptionCount = N(kOptionTable) - 1;
 // Parser and help
 
 const OptionEntry* FindOption(const OptionEntry* table, const char* name) {
-    const OptionEntry* po = table;
-    while (po->name && strcmp(name, po->name) != 0) ++po;
-    return po;
+    const OptionEntry* row = table;
+    while (row->name && strcmp(name, row->name) != 0) ++row;
+    return row;
 }
 
-static void apply_option(const OptionEntry* po, const char* arg) {
-    g_given.set(static_cast<size_t>(po - kOptionTable));
-    if (po->flags & OPT_STRING) {
-        *static_cast<std::string*>(po->var) = arg;
-    } else if (po->flags & OPT_BOOL) {
-        *static_cast<int*>(po->var) = 1;
-    } else if (po->flags & OPT_INT) {
-        *static_cast<int*>(po->var) = parse_int(arg);
-    } else if (po->flags & OPT_FLOAT) {
-        *static_cast<float*>(po->var) = to_float(parse_double(arg));
+static void apply_option(const OptionEntry* row, const char* arg) {
+    g_given.set(static_cast<size_t>(row - kOptionTable));
+    if (row->flags & OPT_STRING) {
+        *static_cast<std::string*>(row->var) = arg;
+    } else if (row->flags & OPT_BOOL) {
+        *static_cast<int*>(row->var) = 1;
+    } else if (row->flags & OPT_INT) {
+        *static_cast<int*>(row->var) = parse_int(arg);
+    } else if (row->flags & OPT_FLOAT) {
+        *static_cast<float*>(row->var) = to_float(parse_double(arg));
     } else {
-        po->handler(arg);
+        row->handler(arg);
     }
 }
 
 static void call_option(const char* name, const char* arg) {
-    const OptionEntry* po = FindOption(kOptionTable, name);
-    if (po->name) apply_option(po, arg);
+    const OptionEntry* row = FindOption(kOptionTable, name);
+    if (row->name) apply_option(row, arg);
 }
 
 void ParseOptions(int argc, char** argv, const OptionEntry* table) {
     const char* prog = (argc > 0 && argv && argv[0]) ? argv[0] : "ffmpeg";
-    int optindex = 1;
-    while (optindex < argc) {
-        const char* opt = argv[optindex++];
-        if (!opt) continue;
-        if (opt[0] == '-' && opt[1] != '\0') {
-            const OptionEntry* po = FindOption(table, opt + 1);
-            if (!po->name) {
-                emsg("%s: unrecognized option '%s'\n", prog, opt);
+    int next = 1;
+    while (next < argc) {
+        const char* word = argv[next++];
+        if (!word) continue;
+        if (word[0] == '-' && word[1] != '\0') {
+            const OptionEntry* row = FindOption(table, word + 1);
+            if (!row->name) {
+                emsg("%s: unrecognized option '%s'\n", prog, word);
                 return;
             }
             const char* arg = nullptr;
-            if (po->flags & HAS_ARG) {
-                if (optindex >= argc || !argv[optindex]) {
-                    emsg("%s: missing argument for option '%s'\n", prog, opt);
+            if (row->flags & HAS_ARG) {
+                if (next >= argc || !argv[next]) {
+                    emsg("%s: missing argument for option '%s'\n", prog, word);
                     return;
                 }
-                arg = argv[optindex++];
+                arg = argv[next++];
             }
-            apply_option(po, arg);
+            apply_option(row, arg);
         } else {
-            opt_output_file(opt);
+            opt_output_file(word);
         }
     }
 }
 
-void ShowHelpOptions(const OptionEntry* table, const char* msg, int mask, int value) {
+void ShowHelpOptions(const OptionEntry* table, const char* heading, int mask, int value) {
     bool first = true;
-    for (const OptionEntry* po = table; po->name; ++po) {
-        if ((po->flags & mask) != value) continue;
+    for (const OptionEntry* row = table; row->name; ++row) {
+        if ((row->flags & mask) != value) continue;
         if (first) {
-            omsg("%s", msg);
+            omsg("%s", heading);
             first = false;
         }
         char buf[64];
-        av_strlcpy(buf, po->name, sizeof(buf));
-        if (po->flags & HAS_ARG) {
+        av_strlcpy(buf, row->name, sizeof(buf));
+        if (row->flags & HAS_ARG) {
             av_strlcat(buf, " ", sizeof(buf));
-            av_strlcat(buf, po->argname ? po->argname : "", sizeof(buf));
+            av_strlcat(buf, row->argname ? row->argname : "", sizeof(buf));
         }
-        omsg("-%-17s  %s\n", buf, po->help ? po->help : "");
+        omsg("-%-17s  %s\n", buf, row->help ? row->help : "");
     }
 }
 

@@ -220,11 +220,11 @@ void open_input_file(const char* name_arg) {
         return;
     }
 
-    int64_t timestamp = g_opt.start_offset;
-    if (ic->start_time != AV_NOPTS_VALUE) timestamp += ic->start_time;
+    int64_t start_position = g_opt.start_offset;
+    if (ic->start_time != AV_NOPTS_VALUE) start_position += ic->start_time;
     if (g_opt.start_offset != 0) {
-        if (av_seek_frame(ic, -1, timestamp, AVSEEK_FLAG_BACKWARD) < 0)
-            emsg("%s: could not seek to position %0.3f\n", name.c_str(), double(timestamp) / AV_TIME_BASE);
+        if (av_seek_frame(ic, -1, start_position, AVSEEK_FLAG_BACKWARD) < 0)
+            emsg("%s: could not seek to position %0.3f\n", name.c_str(), double(start_position) / AV_TIME_BASE);
         g_opt.start_offset = 0;
     }
 
@@ -281,7 +281,7 @@ void open_input_file(const char* name_arg) {
 
     if (g_opt.verbosity >= 0) av_dump_format(ic, g_run.nb_input_files(), name.c_str(), 0);
     g_run.input_files.push_back(f);
-    g_run.input_files_ts_offset.push_back(g_opt.input_time_shift - (g_opt.keep_input_times ? 0 : timestamp));
+    g_run.input_files_ts_offset.push_back(g_opt.input_time_shift - (g_opt.keep_input_times ? 0 : start_position));
 
     g_opt.forced_input_format = nullptr;
     g_opt.forced_output_format = nullptr;
@@ -1070,9 +1070,9 @@ int transcode_setup() {
     }
 
     // 2. stream maps
-    const size_t nb_ost = g_run.output_streams.size();
+    const size_t stream_count = g_run.output_streams.size();
     const auto& maps = g_run.stream_maps;
-    if (!maps.empty() && maps.size() != nb_ost) {
+    if (!maps.empty() && maps.size() != stream_count) {
         emsg("Number of stream maps must match number of output streams\n");
         return -1;
     }
@@ -1091,7 +1091,7 @@ int transcode_setup() {
     }
 
     // 3. choose the source of every output stream
-    for (size_t i = 0; i < nb_ost; ++i) {
+    for (size_t i = 0; i < stream_count; ++i) {
         OutputStreamState* ost = g_run.output_streams[i];
         InputStreamState* src = nullptr;
         if (!maps.empty()) {

@@ -465,21 +465,21 @@ static AVFrame* convert_picture(OutputStreamState* ost, AVFrame* in) {
 
 static int write_video_frame(OutputStreamState* ost, InputStreamState* ist, AVFrame* in) {
     AVCodecContext* enc = ost->enc;
-    int nb_frames = 1;
+    int copies = 1;
     const double input_frames = input_sync_time(ost) / av_q2d(enc->time_base);
     if (g_opt.keep_frame_rate) {
         const double frames_ahead = input_frames - double(ost->sync_opts);
         if (frames_ahead < -1.1) {
-            nb_frames = 0;
+            copies = 0;
         } else if (frames_ahead > 1.1) {
-            nb_frames = static_cast<int>(std::min<int64_t>(round_nearest(frames_ahead), INT32_MAX));
+            copies = static_cast<int>(std::min<int64_t>(round_nearest(frames_ahead), INT32_MAX));
         }
-        if (nb_frames == 0) {
+        if (copies == 0) {
             ++g_run.pictures_dropped;
             if (g_opt.verbosity > 2) emsg("*** drop!\n");
-        } else if (nb_frames > 1) {
-            g_run.pictures_repeated += nb_frames - 1;
-            if (g_opt.verbosity > 2) emsg("*** %d dup!\n", nb_frames - 1);
+        } else if (copies > 1) {
+            g_run.pictures_repeated += copies - 1;
+            if (g_opt.verbosity > 2) emsg("*** %d dup!\n", copies - 1);
         }
     } else {
         // Without synchronisation the input's time is the picture's time; one
@@ -503,13 +503,13 @@ static int write_video_frame(OutputStreamState* ost, InputStreamState* ist, AVFr
             av_rescale_q_rnd(g_opt.duration_limit, AV_TIME_BASE_Q, enc->time_base, AV_ROUND_UP);
         left = std::min(left, end - ost->sync_opts);
     }
-    nb_frames = static_cast<int>(std::min<int64_t>(nb_frames, left));
-    if (nb_frames <= 0) return 0;
+    copies = static_cast<int>(std::min<int64_t>(copies, left));
+    if (copies <= 0) return 0;
 
     AVFrame* pic = convert_picture(ost, in);
     if (!pic) return 0;
 
-    for (int i = 0; i < nb_frames; ++i) {
+    for (int i = 0; i < copies; ++i) {
         pic->pts = ost->sync_opts;
         pic->pict_type = AV_PICTURE_TYPE_NONE;
         pic->quality = g_opt.keep_input_quality ? static_cast<int>(ist->quality) : enc->global_quality;
