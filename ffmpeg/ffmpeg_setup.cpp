@@ -648,7 +648,6 @@ void add_video_stream(AVFormatContext* oc) {
                 if (g_opt.pass_number == 2) enc->flags |= AV_CODEC_FLAG_PASS2;
             }
             // One thread, whatever "threads" says: an encoder's threads would change its output.
-            // One thread, whatever "threads" says: an encoder's threads would change its output.
             enc->thread_count = 1;
         }
     }

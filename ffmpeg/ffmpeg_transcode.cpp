@@ -48,7 +48,8 @@ int write_interleaved(OutputStreamState* ost, AVPacket* pkt) {
     OutputFileState& of = g_run.output_files[ost->file_index];
     pkt->stream_index = ost->index;
     // Containers refuse decoding times that go backwards.
-    if (pkt->dts != AV_NOPTS_VALUE && ost->latest_written_dts != AV_NOPTS_VALUE && pkt->dts <= ost->latest_written_dts) {
+    if (pkt->dts != AV_NOPTS_VALUE && ost->latest_written_dts != AV_NOPTS_VALUE &&
+        pkt->dts <= ost->latest_written_dts) {
         const int64_t fixed = ost->latest_written_dts + 1;
         if (pkt->pts != AV_NOPTS_VALUE && pkt->pts >= pkt->dts) pkt->pts = std::max(pkt->pts, fixed);
         pkt->dts = fixed;
@@ -329,7 +330,7 @@ static AVFrame* preprocess_picture(OutputStreamState* ost, AVFrame* in) {
     return out;
 }
 
-static AVFrame* blank_picture(int w, int h, AVPixelFormat fmt) {
+static AVFrame* make_picture(int w, int h, AVPixelFormat fmt) {
     AVFrame* f = av_frame_alloc();
     if (!f) return nullptr;
     f->width = w;
@@ -364,7 +365,7 @@ static AVFrame* next_work_picture(OutputStreamState* ost) {
         AVFrame* f = ost->work_ring.front();
         return av_frame_make_writable(f) < 0 ? nullptr : f;
     }
-    AVFrame* f = blank_picture(ost->enc->width, ost->enc->height, ost->enc->pix_fmt);
+    AVFrame* f = make_picture(ost->enc->width, ost->enc->height, ost->enc->pix_fmt);
     if (f) ost->work_ring.push_back(f);
     return f;
 }
@@ -426,7 +427,7 @@ static AVFrame* convert_picture(OutputStreamState* ost, AVFrame* in) {
     AVFrame* pic = out;
     if (pad && enc->pix_fmt != AV_PIX_FMT_YUV420P) {
         // Bands are painted in 4:2:0, then the whole picture is converted.
-        if (!ost->inter) ost->inter = blank_picture(enc->width, enc->height, AV_PIX_FMT_YUV420P);
+        if (!ost->inter) ost->inter = make_picture(enc->width, enc->height, AV_PIX_FMT_YUV420P);
         if (!ost->inter || av_frame_make_writable(ost->inter) < 0) return nullptr;
         pic = ost->inter;
     }
