@@ -1,13 +1,15 @@
 // Conversion speed of the engine against a minimal decode-scale-encode pipeline written here
-// with the same libraries and settings: a 20-second 640x480 MPEG-4/PCM AVI to the player's
-// MP4 (MPEG-4 320x240 at 23.976 fps and 512 kbit/s, AAC 44100 Hz stereo at 32 kbit/s).
-// The "fps" counter is input frames converted per second of wall time; the driver's overhead
-// is the difference of the two (BM_DriverOverhead measures it with both run side by side).
+// with the same libraries and settings (decoders on the library's threads, encoders on one):
+// a 20-second 640x480 MPEG-4/PCM AVI to the player's MP4 (MPEG-4 320x240 at 23.976 fps and
+// 512 kbit/s, AAC 44100 Hz stereo at 32 kbit/s). The "fps" counter is input frames converted
+// per second of wall time; the driver's overhead is the difference of the two
+// (BM_DriverOverhead measures it in processor time with both run side by side).
 // BM_EngineConvertCameraClip converts what phones and cameras record today, a 1080p H.264
-// clip at about 16 Mbit/s, with the same settings; its time is mostly the decoding of the input.
+// clip at about 16 Mbit/s, with the same settings; its time is mostly the decoding of the
+// input, and BM_CameraClipDecoderThreads sets one decoding thread against the library's.
 // On a busy machine the timings drift by several per cent from run to run; the instruction
-// counts of one iteration each under valgrind --tool=callgrind (inclusive cost of
-// CFFmpegEncoder::StartEncode against MinimalConvert) are the steady comparison.
+// counts of one iteration each under valgrind --tool=callgrind (the whole process's cost of
+// BM_EngineConvert against BM_MinimalPipeline) are the steady comparison.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -237,7 +239,7 @@ bool MinimalConvert(const std::string& in, const std::string& out) {
         const AVCodec* d = avcodec_find_decoder(st->codecpar->codec_id);
         AVCodecContext* c = avcodec_alloc_context3(d);
         avcodec_parameters_to_context(c, st->codecpar);
-        c->thread_count = 1;
+        c->thread_count = 0;  // the library's threads, as the engine decodes
         avcodec_open2(c, d, nullptr);
         return c;
     };
@@ -386,42 +388,6 @@ bool MinimalConvert(const std::string& in, const std::string& out) {
     return ok;
 }
 
-void SetRate(benchmark::State& state) {
-    state.counters["fps"] = benchmark::Counter(kSeconds * kInputFps * static_cast<double>(state.iterations()),
-                                               benchmark::Counter::kIsRate);
-}
-
-void BM_EngineConvert(benchmark::State& state) {
-    Fixture& f = Shared();
-    if (!f.ok) {
-        state.SkipWithError("no input");
-        return;
-    }
-    CFFmpegEncoder enc;
-    av_log_set_level(AV_LOG_ERROR);
-    enc.SetScriptFolder(f.dir.path());
-    const std::string out = f.dir / "movie_new.mp4";
-    for (auto _ : state) {
-        enc.SetInputFile(f.input);
-        enc.SetOutputFile(out);
-        enc.SetVideoCodec("mpeg4");
-        enc.SetFrameSize(320, 240);
-        enc.SetFrameRate(23.976);
-        enc.SetVideoBitrate(512);
-        enc.SetAudioCodec("aac");
-        enc.SetSampleRate(44100);
-        enc.SetChannels(2);
-        enc.SetVolume(256);
-        enc.SetAudioBitrate(32);
-        enc.SetFixAspect(1);
-        if (enc.StartEncode(PROFILE_IPOD) != 0) {
-            state.SkipWithError("conversion failed");
-            return;
-        }
-    }
-    SetRate(state);
-}
-
 // The dialog's defaults, as the batch sets them.
 void SetDialogDefaults(CFFmpegEncoder& enc, const std::string& in, const std::string& out) {
     enc.SetInputFile(in);
@@ -436,6 +402,30 @@ void SetDialogDefaults(CFFmpegEncoder& enc, const std::string& in, const std::st
     enc.SetVolume(256);
     enc.SetAudioBitrate(32);
     enc.SetFixAspect(1);
+}
+
+void SetRate(benchmark::State& state) {
+    state.counters["fps"] = benchmark::Counter(kSeconds * kInputFps * static_cast<double>(state.iterations()),
+                                               benchmark::Counter::kIsRate);
+}
+
+void BM_EngineConvert(benchmark::State& state) {
+    Fixture& f = Shared();
+    if (!f.ok) {
+        state.SkipWithError("no input");
+        return;
+    }
+    CFFmpegEncoder enc;
+    av_log_set_level(AV_LOG_ERROR);
+    enc.SetScriptFolder(f.dir.path());
+    for (auto _ : state) {
+        SetDialogDefaults(enc, f.input, f.dir / "movie_new.mp4");
+        if (enc.StartEncode(PROFILE_IPOD) != 0) {
+            state.SkipWithError("conversion failed");
+            return;
+        }
+    }
+    SetRate(state);
 }
 
 CameraFixture& Camera() {
@@ -548,13 +538,14 @@ void BM_MinimalPipeline(benchmark::State& state) {
     SetRate(state);
 }
 
-double ThreadCpuSeconds() {
+// The processor time of the whole process: both pipelines decode on the library's threads.
+double CpuSeconds() {
     timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
 }
 
-// Both pipelines in every iteration, in alternating order, timed by the thread's CPU clock;
+// Both pipelines in every iteration, in alternating order, timed by the process's CPU clock;
 // the fastest run of each counts. On a shared machine the load changes between two separate
 // benchmarks and within one; the fastest runs are the least disturbed.
 void BM_DriverOverhead(benchmark::State& state) {
@@ -568,23 +559,16 @@ void BM_DriverOverhead(benchmark::State& state) {
     double minimal = 1e30, engine = 1e30;
     bool engineFirst = false;
     auto runMinimal = [&] {
-        double t0 = ThreadCpuSeconds();
+        double t0 = CpuSeconds();
         bool ok = MinimalConvert(f.input, f.dir / "movie_min.mp4");
-        minimal = std::min(minimal, ThreadCpuSeconds() - t0);
+        minimal = std::min(minimal, CpuSeconds() - t0);
         return ok;
     };
     auto runEngine = [&] {
-        enc.SetInputFile(f.input);
-        enc.SetOutputFile(f.dir / "movie_new.mp4");
-        enc.SetVideoCodec("mpeg4");
-        enc.SetFrameRate(23.976);
-        enc.SetVideoBitrate(512);
-        enc.SetSampleRate(44100);
-        enc.SetVolume(256);
-        enc.SetAudioBitrate(32);
-        double t0 = ThreadCpuSeconds();
+        SetDialogDefaults(enc, f.input, f.dir / "movie_new.mp4");
+        double t0 = CpuSeconds();
         bool ok = enc.StartEncode(PROFILE_IPOD) == 0;
-        engine = std::min(engine, ThreadCpuSeconds() - t0);
+        engine = std::min(engine, CpuSeconds() - t0);
         return ok;
     };
     for (auto _ : state) {
