@@ -15,7 +15,7 @@ static std::atomic<bool> g_running{false};
 
 void release_run() {
     transcode_release();
-    for (OutputFile& of : g_run.output_files) close_output_file(of);
+    for (OutputFileState& of : g_run.output_files) close_output_file(of);
     g_run.output_files.clear();
     close_input_files();
 }
@@ -44,7 +44,7 @@ static int run(int argc, char** argv) {
         if (ret != 0) result = -1;
     }
     transcode_release();
-    for (OutputFile& of : g_run.output_files) {
+    for (OutputFileState& of : g_run.output_files) {
         close_output_file(of);
         // A file whose writing failed is never reported as converted.
         if (of.write_failed && result == 0) result = -1;

@@ -199,9 +199,11 @@ struct MetaDataMap {
     int out_file, in_file;
 };
 
-struct InputFile {
+struct InputFileState {
     AVFormatContext* ctx = nullptr;
-    int64_t ts_offset = 0;
+    bool eof_reached = false;
+    size_t first_stream = 0;  // its first stream's place in the input-stream table
+    unsigned nb_streams = 0;  // streams it had when the transcode began
     // Added to every packet read, microseconds: the sum of the timestamp jumps met so far,
     // so that the file's time runs on without a gap across them.
     int64_t jump_correction = 0;
@@ -213,7 +215,7 @@ struct InputFile {
     std::string real_name;  // the file opened (differs for a script)
 };
 
-struct OutputFile {
+struct OutputFileState {
     AVFormatContext* ctx = nullptr;
     bool write_failed = false;
     int64_t packets_written = 0;
@@ -222,7 +224,7 @@ struct OutputFile {
     int64_t tag_audio_bit_rate = 0, tag_video_bit_rate = 0;
 };
 
-struct InputStream {
+struct InputStreamState {
     int file_index = 0;
     int index = 0;  // within the file
     AVStream* st = nullptr;
@@ -235,28 +237,26 @@ struct InputStream {
     int64_t pts = 0;                   // microseconds
     bool at_stream_start = true;
     int64_t start = 0;  // pacing start, microseconds
-    int64_t frame_count = 0;
     AVRational framerate{0, 0};
     int sample_rate = 0, channels = 0;  // recorded decoder parameters
     float quality = 0;
-    int top_field_first = 0, interlaced = 0;
 };
 
-struct OutputStream {
+struct OutputStreamState {
     int file_index = 0;
     int index = 0;
     int source = -1;
-    InputStream* timing_source = nullptr;
+    InputStreamState* timing_source = nullptr;
     AVStream* st = nullptr;
     AVCodecContext* enc = nullptr;
     const AVCodec* codec = nullptr;
     AVMediaType type = AVMEDIA_TYPE_UNKNOWN;
-    bool stream_copy = false;
+    bool copies_packets = false;
     bool encodes = false;
     bool flushed = false;
     int64_t frame_number = 0;
     int64_t sync_opts = 0;
-    int64_t last_mux_dts = AV_NOPTS_VALUE;
+    int64_t latest_written_dts = AV_NOPTS_VALUE;
     int64_t last_pts_out = 0;  // in stream time base, for the output-time choice
 
     // video geometry, captured when the stream is created
@@ -267,9 +267,8 @@ struct OutputStream {
     int top_field_first = -1;
     SwsContext* sws = nullptr;
     SwsContext* sws_pad = nullptr;  // 4:2:0 padded picture -> encoder format
-    bool in_swr_ready = false;
     int in_fmt = -1;
-    int sws_src_w = 0, sws_src_h = 0, sws_src_fmt = -1;
+    int sws_ranges = -1;  // the colour ranges the scaler was last set up for
     std::vector<AVFrame*> work_ring;  // pictures in the encoder's size and format
     AVFrame* inter = nullptr;    // 4:2:0 picture before a last format conversion
     AVFrame* deint = nullptr;    // deinterlaced copy
@@ -284,11 +283,10 @@ struct OutputStream {
     std::vector<uint8_t> s16buf;    // converted samples
     std::vector<uint8_t> s16frame;  // one frame read from the FIFO
     int out_channels = 0, out_rate = 0;
-    int async_pending = 0;
 
     // two-pass
-    FILE* logfile = nullptr;
-    std::string logname;
+    FILE* stats_log = nullptr;
+    std::string stats_log_name;
 
     // report
     float quality = 0;
@@ -300,13 +298,17 @@ struct OutputStream {
 
 // Run state: tables of the current run.
 struct RunState {
-    std::vector<InputFile> input_files;
-    std::vector<OutputFile> output_files;
+    std::vector<InputFileState> input_files;
+    // Per input file, microseconds added to its timestamps ("itsoffset" less its start).
+    std::vector<int64_t> input_files_ts_offset;
+    std::vector<OutputFileState> output_files;
+    int nb_input_files() const { return static_cast<int>(input_files.size()); }
+    int nb_output_files() const { return static_cast<int>(output_files.size()); }
     std::vector<StreamMap> stream_maps;
     std::vector<MetaDataMap> meta_data_maps;
-    std::vector<InputStream*> input_streams;
-    std::vector<OutputStream*> output_streams;
-    std::vector<OutputStream*> pending_streams;  // created by add_*_stream, before transcode
+    std::vector<InputStreamState*> input_streams;
+    std::vector<OutputStreamState*> output_streams;
+    std::vector<OutputStreamState*> pending_streams;  // created by add_*_stream, before transcode
     int64_t picture_bytes = 0, sound_bytes = 0, header_bytes = 0;
     int pictures_repeated = 0, pictures_dropped = 0;
     // A resampler or an encoder failed: what follows would be a file with a hole in it.
@@ -344,7 +346,7 @@ int map_log_level(int old_level);
 void ResetOptionDefaults();
 void ParseOptions(int argc, char** argv, const OptionEntry* table);
 const OptionEntry* FindOption(const OptionEntry* table, const char* name);
-void ShowHelpOptions(const OptionEntry* table, const char* msg, int mask, int value);
+void ShowHelpOptions(const OptionEntry* table, const char* heading, int mask, int value);
 void print_help(const char*);
 void apply_late_fixaspect();
 
@@ -354,24 +356,26 @@ void opt_output_file(const char* filename);
 void add_video_stream(AVFormatContext* oc);
 void add_audio_stream(AVFormatContext* oc);
 void add_subtitle_stream(AVFormatContext* oc);
-void print_error(const char* filename, int err);
+void PrintError(const char* filename, int err);
 // Ends the host's hand-over of its script (see set_input_script), if one is under way.
 void end_script_handover();
 int transcode_setup();
 void transcode_release();
-bool audio_setup_resampler(OutputStream* ost, InputStream* ist, int in_rate,
+bool audio_setup_resampler(OutputStreamState* ost, InputStreamState* ist, int in_rate,
                            const AVChannelLayout* in_layout, AVSampleFormat in_fmt);
-void close_output_file(OutputFile& of);
+void close_output_file(OutputFileState& of);
 void close_input_files();
 // Closes and frees everything a run holds (after a run that did not finish).
 void release_run();
 
 // Loop.
 int transcode();
-int write_packet(OutputStream* ost, AVPacket* pkt);
+int write_interleaved(OutputStreamState* ost, AVPacket* pkt);
+// PSNR in dB of a mean squared error relative to the largest one (infinite for none).
+double compute_psnr(double d);
 
 // Progress.
-void report_progress(int is_last_report);
+void report_progress(int final_report);
 // Forgets when the last report was made, as at process start (tests).
 void reset_report_clock();
 // The clock the reports are spaced by, in microseconds; null puts the library's back (tests).

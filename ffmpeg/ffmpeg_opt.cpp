@@ -148,6 +148,7 @@ void ResetOptionDefaults() {
     g_opt = Options{};
     g_given.reset();
     g_run.input_files.clear();
+    g_run.input_files_ts_offset.clear();
     g_run.output_files.clear();
     g_run.stream_maps.clear();
     g_run.meta_data_maps.clear();
@@ -159,9 +160,9 @@ void ResetOptionDefaults() {
 }
 
 bool option_given(const char* name) {
-    const OptionEntry* po = FindOption(kOptionTable, name);
-    if (!po->name) return false;
-    return g_given.test(static_cast<size_t>(po - kOptionTable));
+    const OptionEntry* row = FindOption(kOptionTable, name);
+    if (!row->name) return false;
+    return g_given.test(static_cast<size_t>(row - kOptionTable));
 }
 
 // ---------------------------------------------------------------------------
@@ -185,7 +186,7 @@ INT_HANDLER(handle_mb_threshold, mb_threshold)
 INT_HANDLER(handle_er, error_resilience)
 INT_HANDLER(handle_ec, error_concealment)
 INT_HANDLER(handle_vismv, show_motion)
-INT_HANDLER(handle_gop, gop_size)
+INT_HANDLER(handle_g, gop_size)
 INT_HANDLER(handle_mbd, mb_decision)
 INT_HANDLER(handle_mbcmp, mb_cmp)
 INT_HANDLER(handle_ildctcmp, ildct_cmp)
@@ -234,13 +235,13 @@ FLOAT_HANDLER(handle_i_qoffset, key_q_offset)
 static void handle_lmin(const char* arg) { g_opt.lambda_min = clamp_to_int(parse_double(arg) * 118); }
 static void handle_lmax(const char* arg) { g_opt.lambda_max = clamp_to_int(parse_double(arg) * 118); }
 
-static void handle_mb_lmin(const char* arg) {
+static void handle_mblmin(const char* arg) {
     g_opt.block_lambda_min = clamp_to_int(parse_double(arg) * 118);
     if (g_opt.block_lambda_min < 1 || g_opt.block_lambda_min > 32767)
         emsg("mblmin must be >= 1 and <= %d\n", 277);
 }
 
-static void handle_mb_lmax(const char* arg) {
+static void handle_mblmax(const char* arg) {
     g_opt.block_lambda_max = clamp_to_int(parse_double(arg) * 118);
     if (g_opt.block_lambda_max < 1 || g_opt.block_lambda_max > 32767)
         emsg("mblmax must be >= 1 and <= %d\n", 277);
@@ -322,11 +323,11 @@ static int64_t parse_duration(const char* arg) {
     return std::clamp(us, -kMaxOptionTime, kMaxOptionTime);
 }
 
-static void handle_recording_time(const char* arg) { g_opt.duration_limit = parse_duration(arg); }
-static void handle_start_time(const char* arg) { g_opt.start_offset = parse_duration(arg); }
-static void handle_input_ts_offset(const char* arg) { g_opt.input_time_shift = parse_duration(arg); }
+static void handle_t(const char* arg) { g_opt.duration_limit = parse_duration(arg); }
+static void handle_ss(const char* arg) { g_opt.start_offset = parse_duration(arg); }
+static void handle_itsoffset(const char* arg) { g_opt.input_time_shift = parse_duration(arg); }
 
-static void handle_rec_timestamp(const char* arg) {
+static void handle_timestamp(const char* arg) {
     int64_t us = 0;
     if (av_parse_time(&us, arg, 0) < 0) us = 0;
     g_opt.header_date = us / 1000000;
@@ -372,7 +373,7 @@ static void fix_aspect_size(int w, int h, int W, int H) {
     g_opt.picture_height = h;
 }
 
-static void handle_frame_size(const char* arg) {
+static void handle_s(const char* arg) {
     int w = 0, h = 0;
     if (av_parse_video_size(&w, &h, arg) < 0) {
         emsg("Incorrect frame size\n");
@@ -427,10 +428,10 @@ static void crop_band(int* band, const char* arg, const char* name, const char* 
     dim -= *band;
 }
 
-static void handle_crop_top(const char* a) { crop_band(&g_opt.crop_top, a, "top", "Top", true); }
-static void handle_crop_bottom(const char* a) { crop_band(&g_opt.crop_bottom, a, "bottom", "Bottom", true); }
-static void handle_crop_left(const char* a) { crop_band(&g_opt.crop_left, a, "left", "Left", false); }
-static void handle_crop_right(const char* a) { crop_band(&g_opt.crop_right, a, "right", "Right", false); }
+static void handle_croptop(const char* a) { crop_band(&g_opt.crop_top, a, "top", "Top", true); }
+static void handle_cropbottom(const char* a) { crop_band(&g_opt.crop_bottom, a, "bottom", "Bottom", true); }
+static void handle_cropleft(const char* a) { crop_band(&g_opt.crop_left, a, "left", "Left", false); }
+static void handle_cropright(const char* a) { crop_band(&g_opt.crop_right, a, "right", "Right", false); }
 
 static void pad_band(int* band, const char* arg, const char* name, const char* Name) {
     *band = parse_int(arg);
@@ -441,12 +442,12 @@ static void pad_band(int* band, const char* arg, const char* name, const char* N
     if ((*band % 2) != 0) emsg("%s pad size must be a multiple of 2\n", Name);
 }
 
-static void handle_pad_top(const char* a) { pad_band(&g_opt.pad_top, a, "top", "Top"); }
-static void handle_pad_bottom(const char* a) { pad_band(&g_opt.pad_bottom, a, "bottom", "Bottom"); }
-static void handle_pad_left(const char* a) { pad_band(&g_opt.pad_left, a, "left", "Left"); }
-static void handle_pad_right(const char* a) { pad_band(&g_opt.pad_right, a, "right", "Right"); }
+static void handle_padtop(const char* a) { pad_band(&g_opt.pad_top, a, "top", "Top"); }
+static void handle_padbottom(const char* a) { pad_band(&g_opt.pad_bottom, a, "bottom", "Bottom"); }
+static void handle_padleft(const char* a) { pad_band(&g_opt.pad_left, a, "left", "Left"); }
+static void handle_padright(const char* a) { pad_band(&g_opt.pad_right, a, "right", "Right"); }
 
-static void handle_pad_color(const char* arg) {
+static void handle_padcolor(const char* arg) {
     const long rgb = strtol(arg, nullptr, 16);
     const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
     g_opt.pad_color[0] = (306 * r + 601 * g + 117 * b + 512) >> 10;
@@ -454,7 +455,7 @@ static void handle_pad_color(const char* arg) {
     g_opt.pad_color[2] = ((512 * r - 429 * g - 83 * b + 511) >> 10) + 128;
 }
 
-static void handle_frame_aspect_ratio(const char* arg) {
+static void handle_aspect(const char* arg) {
     double ar = 0;
     const char* colon = strchr(arg, ':');
     long x = 0, y = 0;
@@ -478,7 +479,7 @@ static void handle_pix_fmt(const char* arg) {
     g_opt.pix_fmt_given = 1;
 }
 
-static void handle_frame_rate(const char* arg) {
+static void handle_r(const char* arg) {
     AVRational r;
     if (av_parse_video_rate(&r, arg) < 0) {
         emsg("Incorrect frame rate\n");
@@ -487,7 +488,7 @@ static void handle_frame_rate(const char* arg) {
     g_opt.picture_rate = r;
 }
 
-static void handle_max_frame_rate(const char* arg) {
+static void handle_maxfr(const char* arg) {
     AVRational r;
     if (av_parse_video_rate(&r, arg) < 0) {
         emsg("Incorrect frame rate\n");
@@ -496,11 +497,11 @@ static void handle_max_frame_rate(const char* arg) {
     g_opt.max_frame_rate = r;
 }
 
-static const char* const kMotionStr[] = {"zero", "full", "log", "phods", "epzs", "x1"};
+static const char* const kMotionSearchNames[] = {"zero", "full", "log", "phods", "epzs", "x1"};
 
-static void handle_motion_estimation(const char* arg) {
+static void handle_me(const char* arg) {
     for (int i = 0; i < 6; ++i) {
-        if (!strcmp(kMotionStr[i], arg)) {
+        if (!strcmp(kMotionSearchNames[i], arg)) {
             g_opt.motion_search = i + 1;
             return;
         }
@@ -537,17 +538,17 @@ static void set_codec_option(int* copy_flag, int* codec_id, AVMediaType type, co
     emsg("Unknown codec '%s'\n", arg);
 }
 
-static void handle_video_codec(const char* arg) {
+static void handle_vcodec(const char* arg) {
     set_codec_option(&g_opt.copy_pictures, &g_opt.picture_codec, AVMEDIA_TYPE_VIDEO, arg);
 }
-static void handle_audio_codec(const char* arg) {
+static void handle_acodec(const char* arg) {
     set_codec_option(&g_opt.copy_sound, &g_opt.sound_codec, AVMEDIA_TYPE_AUDIO, arg);
 }
-static void handle_subtitle_codec(const char* arg) {
+static void handle_scodec(const char* arg) {
     set_codec_option(&g_opt.copy_subtitles, &g_opt.subtitle_codec, AVMEDIA_TYPE_SUBTITLE, arg);
 }
 
-static void handle_format(const char* arg) {
+static void handle_f(const char* arg) {
     if (!strcmp(arg, "pgmyuv")) {
         g_opt.pgmyuv_input = 1;
         arg = "image2";
@@ -557,7 +558,7 @@ static void handle_format(const char* arg) {
     if (!g_opt.forced_input_format && !g_opt.forced_output_format) emsg("Unknown input or output format: %s\n", arg);
 }
 
-static void handle_image_format(const char* arg) {
+static void handle_img(const char* arg) {
     // This library build has no separate image-format list.
     emsg("Unknown image format: '%s'\n", arg);
 }
@@ -613,25 +614,35 @@ static void handle_pass(const char* arg) {
 
 static void handle_bitexact(const char*) { g_opt.bitexact = 1; }
 
-static void parse_matrix(std::vector<uint16_t>* m, const char* arg) {
-    m->assign(64, 0);
+// 64 comma-separated coefficients. The encoder divides by each of them and writes each in
+// eight bits, so a table that is short or holds one outside 1 to 255 is reported and not
+// kept: the encoder's own matrix stays in use.
+static void parse_quantiser_matrix(std::vector<uint16_t>* m, const char* arg) {
+    std::vector<uint16_t> table(64, 0);
+    m->clear();
     const char* p = arg;
     for (int i = 0; i < 64; ++i) {
-        (*m)[i] = static_cast<uint16_t>(parse_int(p));
+        const int coeff = parse_int(p);
+        if (coeff < 1 || coeff > 255) {
+            emsg("Matrix \"%s\": coeff %d is %d, not within 1 to 255\n", arg, i, coeff);
+            return;
+        }
+        table[i] = static_cast<uint16_t>(coeff);
         if (i == 63) break;
         p = strchr(p, ',');
         if (!p) {
             emsg("Syntax error in matrix \"%s\" at coeff %d\n", arg, i);
-            break;
+            return;
         }
         ++p;
     }
+    *m = std::move(table);
 }
 
-static void handle_intra_matrix(const char* arg) { parse_matrix(&g_opt.intra_matrix, arg); }
-static void handle_inter_matrix(const char* arg) { parse_matrix(&g_opt.inter_matrix, arg); }
+static void handle_intra_matrix(const char* arg) { parse_quantiser_matrix(&g_opt.intra_matrix, arg); }
+static void handle_inter_matrix(const char* arg) { parse_quantiser_matrix(&g_opt.inter_matrix, arg); }
 
-static void handle_verbose(const char* arg) {
+static void handle_v(const char* arg) {
     g_opt.verbosity = parse_int(arg);
     av_log_set_level(map_log_level(g_opt.verbosity));
 }
@@ -641,13 +652,14 @@ static void handle_debug(const char* arg) {
     av_log_set_level(map_log_level(2));
 }
 
-static void handle_thread_count(const char* arg) {
-    // Each thread is a decoder or encoder copy: a count past what any machine uses is held.
+static void handle_threads(const char* arg) {
+    // The count of decoding threads; each is a copy of a decoder, so a count past what any
+    // machine uses is held.
     g_opt.thread_count = std::clamp(parse_int(arg), 0, kMaxThreads);
     if (g_opt.verbosity >= 0) emsg("Warning: not compiled with thread support, using thread emulation\n");
 }
 
-static void handle_video_hook(const char* arg) {
+static void handle_vhook(const char* arg) {
     // No hook loader exists here; the text is only split to report it.
     g_opt.vhook_text = arg;
     g_opt.hook_requested = 1;
@@ -662,7 +674,7 @@ static void handle_video_hook(const char* arg) {
     emsg("Failed to add video hook function: %s\n", arg);
 }
 
-static void handle_new_video_stream(const char*) {
+static void handle_newvideo(const char*) {
     if (g_run.output_files.empty()) {
         emsg("At least one output file must be specified\n");
         return;
@@ -670,7 +682,7 @@ static void handle_new_video_stream(const char*) {
     add_video_stream(g_run.output_files.back().ctx);
 }
 
-static void handle_new_audio_stream(const char*) {
+static void handle_newaudio(const char*) {
     if (g_run.output_files.empty()) {
         emsg("At least one output file must be specified\n");
         return;
@@ -678,7 +690,7 @@ static void handle_new_audio_stream(const char*) {
     add_audio_stream(g_run.output_files.back().ctx);
 }
 
-static void handle_new_subtitle_stream(const char*) {
+static void handle_newsubtitle(const char*) {
     if (g_run.output_files.empty()) {
         emsg("At least one output file must be specified\n");
         return;
@@ -686,25 +698,25 @@ static void handle_new_subtitle_stream(const char*) {
     add_subtitle_stream(g_run.output_files.back().ctx);
 }
 
-static void show_banner() {
+static void write_build_banner() {
     emsg("Velmora Corvane transcoding driver, build %d\n", 4759);
     emsg("  configuration: %s\n", "the codec and format libraries installed on this system");
     emsg("  built on Dec 31 2006 10:16:07");
     emsg(", using a non-gcc compiler\n");
 }
 
-static void show_license(const char*) {
-    show_banner();
+static void write_licence_note(const char*) {
+    write_build_banner();
     emsg("This driver is part of Velmora Corvane. The codec and format libraries it calls are\n"
          "separate works, used as they are installed on this system, and each comes under the\n"
          "licence it was distributed with.\n");
 }
 
-static void show_version(const char*) {
+static void write_build_numbers(const char*) {
     emsg("ffmpeg      CVS\nlibavcodec  %d\nlibavformat %d\n", static_cast<int>(avcodec_version()), 4629);
 }
 
-static void show_formats(const char*) {
+static void list_formats_and_codecs(const char*) {
     emsg("File formats:\n");
     // Merge demuxers and muxers by name, in name order.
     std::vector<std::pair<std::string, std::pair<int, std::string>>> names;
@@ -766,7 +778,7 @@ static void show_formats(const char*) {
     emsg("Frame size, frame rate abbreviations:\n ntsc pal qntsc qpal sntsc spal film ntsc-film sqcif qcif cif 4cif\n");
     emsg("Motion estimation methods:\n");
     for (int i = 0; i < 6; ++i) {
-        emsg(" %s", kMotionStr[i]);
+        emsg(" %s", kMotionSearchNames[i]);
         if (i == 0) emsg("(fastest)");
         else if (i == 1) emsg("(slowest)");
         else if (i == 4) emsg("(default)");
@@ -909,25 +921,25 @@ static const char* const kTvstdChoices[] = {"NTSC", "PAL"};
 
 const OptionEntry kOptionTable[] = {
     // main options
-    FN("L", 0, show_license, "print the licence notes of this driver", nullptr),
+    FN("L", 0, write_licence_note, "print the licence notes of this driver", nullptr),
     FN("h", 0, print_help, "show help", nullptr),
-    FN("version", 0, show_version, "print the driver's and the libraries' build numbers", nullptr),
-    FN("formats", 0, show_formats, "list the containers, codecs and protocols the libraries offer", nullptr),
-    FN("f", HAS_ARG, handle_format, "force format", "Force Format"),
-    FN("img", HAS_ARG, handle_image_format, "name an image format for the next file", "image format"),
+    FN("version", 0, write_build_numbers, "print the driver's and the libraries' build numbers", nullptr),
+    FN("formats", 0, list_formats_and_codecs, "list the containers, codecs and protocols the libraries offer", nullptr),
+    FN("f", HAS_ARG, handle_f, "force format", "Force Format"),
+    FN("img", HAS_ARG, handle_img, "name an image format for the next file", "image format"),
     FN("i", HAS_ARG, open_input_file, "input file name", "Input File Name"),
     VAR("y", OPT_BOOL, overwrite_outputs, "overwrite output files", nullptr),
     FN("map", HAS_ARG | OPT_EXPERT, handle_map,
        "take an output stream from this input stream (and time it by another)", "in:stream[:syncin:syncstream]"),
     FN("map_meta_data", HAS_ARG | OPT_EXPERT, handle_map_meta_data,
        "copy the text tags of an input file into an output file", "out:in"),
-    FN("t", HAS_ARG, handle_recording_time, "stop the output after this much time", "seconds or hh:mm:ss"),
+    FN("t", HAS_ARG, handle_t, "stop the output after this much time", "seconds or hh:mm:ss"),
     VAR("fs", HAS_ARG | OPT_INT, size_limit_kib, "set the limit file size", "Limit Size"),
-    FN("ss", HAS_ARG, handle_start_time, "begin reading the next input at this time", "seconds or hh:mm:ss"),
-    FN("itsoffset", HAS_ARG, handle_input_ts_offset,
+    FN("ss", HAS_ARG, handle_ss, "begin reading the next input at this time", "seconds or hh:mm:ss"),
+    FN("itsoffset", HAS_ARG, handle_itsoffset,
        "shift the times of the next input by this much", "seconds or hh:mm:ss"),
     VAR("title", HAS_ARG | OPT_STRING, title, "set the title", "Title"),
-    FN("timestamp", HAS_ARG, handle_rec_timestamp, "date written into the output's header", "date"),
+    FN("timestamp", HAS_ARG, handle_timestamp, "date written into the output's header", "date"),
     VAR("author", HAS_ARG | OPT_STRING, author, "author written into the output's tags", "name"),
     VAR("copyright", HAS_ARG | OPT_STRING, copyright, "copyright note written into the output's tags", "text"),
     VAR("comment", HAS_ARG | OPT_STRING, comment, "comment written into the output's tags", "text"),
@@ -942,12 +954,12 @@ const OptionEntry kOptionTable[] = {
         "read the next input again from its start at its end (still pictures)", nullptr),
     VAR("loop_output", HAS_ARG | OPT_INT | OPT_EXPERT, player_loops,
         "how often players repeat the output, where the format can say so (0: without end)", "times"),
-    FN("v", HAS_ARG, handle_verbose, "control amount of logging", "verbose"),
+    FN("v", HAS_ARG, handle_v, "control amount of logging", "verbose"),
     FN("target", HAS_ARG, handle_target,
        "preset for a disc or camera format: vcd, svcd, dvd or dv, optionally after pal-, ntsc- or film- "
        "(as in pal-vcd or ntsc-svcd)",
        "Target Type"),
-    FN("threads", HAS_ARG | OPT_EXPERT, handle_thread_count, "how many threads the codecs may use", "threads"),
+    FN("threads", HAS_ARG | OPT_EXPERT, handle_threads, "how many threads the codecs may use", "threads"),
     VAR("vsync", HAS_ARG | OPT_INT | OPT_EXPERT, keep_frame_rate,
         "repeat and drop pictures to keep the output's frame rate (0: no)", "0 or 1"),
     VAR("async", HAS_ARG | OPT_INT | OPT_EXPERT, fit_sound_to_time,
@@ -967,30 +979,30 @@ const OptionEntry kOptionTable[] = {
         "stop after this many sound frames", "frames"),
     VAR("dframes", OPT_INT | HAS_ARG, frame_limits[AVMEDIA_TYPE_DATA], "stop after this many data packets",
         "packets"),
-    FNC("r", HAS_ARG | OPT_VIDEO, handle_frame_rate, "set frame rate (Hz value, fraction or abbreviation)",
+    FNC("r", HAS_ARG | OPT_VIDEO, handle_r, "set frame rate (Hz value, fraction or abbreviation)",
         "Frame Rate", kRateChoices),
-    FN("maxfr", HAS_ARG | OPT_VIDEO, handle_max_frame_rate,
+    FN("maxfr", HAS_ARG | OPT_VIDEO, handle_maxfr,
        "highest frame rate taken from the input; faster inputs are divided down",
        "Maximum Rate"),
-    FNC("s", HAS_ARG | OPT_VIDEO, handle_frame_size, "set frame size (WxH or abbreviation)", "Frame Size",
+    FNC("s", HAS_ARG | OPT_VIDEO, handle_s, "set frame size (WxH or abbreviation)", "Frame Size",
         kSizeChoices),
-    FNC("aspect", HAS_ARG | OPT_VIDEO, handle_frame_aspect_ratio,
+    FNC("aspect", HAS_ARG | OPT_VIDEO, handle_aspect,
         "shape of the picture on screen, as width:height or as a number",
         "shape", kAspectChoices),
     VAR("fixaspect", OPT_BOOL | OPT_VIDEO, fixaspect, "fix aspect ratio", nullptr),
     FN("pix_fmt", HAS_ARG | OPT_EXPERT | OPT_VIDEO, handle_pix_fmt, "pixel layout of the encoded pictures", "layout"),
-    FN("croptop", HAS_ARG | OPT_VIDEO, handle_crop_top, "rows cut from the top of the input picture", "rows"),
-    FN("cropbottom", HAS_ARG | OPT_VIDEO, handle_crop_bottom, "rows cut from the bottom of the input picture", "rows"),
-    FN("cropleft", HAS_ARG | OPT_VIDEO, handle_crop_left, "columns cut from the left of the input picture", "columns"),
-    FN("cropright", HAS_ARG | OPT_VIDEO, handle_crop_right,
+    FN("croptop", HAS_ARG | OPT_VIDEO, handle_croptop, "rows cut from the top of the input picture", "rows"),
+    FN("cropbottom", HAS_ARG | OPT_VIDEO, handle_cropbottom, "rows cut from the bottom of the input picture", "rows"),
+    FN("cropleft", HAS_ARG | OPT_VIDEO, handle_cropleft, "columns cut from the left of the input picture", "columns"),
+    FN("cropright", HAS_ARG | OPT_VIDEO, handle_cropright,
        "columns cut from the right of the input picture", "columns"),
-    FN("padtop", HAS_ARG | OPT_VIDEO, handle_pad_top, "rows of band added above the picture", "rows"),
-    FN("padbottom", HAS_ARG | OPT_VIDEO, handle_pad_bottom, "rows of band added below the picture", "rows"),
-    FN("padleft", HAS_ARG | OPT_VIDEO, handle_pad_left, "columns of band added left of the picture", "columns"),
-    FN("padright", HAS_ARG | OPT_VIDEO, handle_pad_right, "columns of band added right of the picture", "columns"),
-    FN("padcolor", HAS_ARG | OPT_VIDEO, handle_pad_color,
+    FN("padtop", HAS_ARG | OPT_VIDEO, handle_padtop, "rows of band added above the picture", "rows"),
+    FN("padbottom", HAS_ARG | OPT_VIDEO, handle_padbottom, "rows of band added below the picture", "rows"),
+    FN("padleft", HAS_ARG | OPT_VIDEO, handle_padleft, "columns of band added left of the picture", "columns"),
+    FN("padright", HAS_ARG | OPT_VIDEO, handle_padright, "columns of band added right of the picture", "columns"),
+    FN("padcolor", HAS_ARG | OPT_VIDEO, handle_padcolor,
        "colour of the added bands, as six hex digits RRGGBB", "RRGGBB"),
-    FN("g", HAS_ARG | OPT_EXPERT | OPT_VIDEO, handle_gop, "pictures from one key frame to the next", "pictures"),
+    FN("g", HAS_ARG | OPT_EXPERT | OPT_VIDEO, handle_g, "pictures from one key frame to the next", "pictures"),
     VAR("intra", OPT_BOOL | OPT_EXPERT | OPT_VIDEO, key_frames_only, "make every picture a key frame", nullptr),
     VAR("vn", OPT_BOOL | OPT_VIDEO, no_video, "leave the pictures out", nullptr),
     VAR("vdt", OPT_INT | HAS_ARG | OPT_EXPERT | OPT_VIDEO, skip_level,
@@ -1005,9 +1017,9 @@ const OptionEntry kOptionTable[] = {
        "lowest picture-level lambda, in quantiser units", "quantiser"),
     FN("lmax", HAS_ARG | OPT_EXPERT | OPT_VIDEO, handle_lmax,
        "highest picture-level lambda, in quantiser units", "quantiser"),
-    FN("mblmin", HAS_ARG | OPT_EXPERT | OPT_VIDEO, handle_mb_lmin,
+    FN("mblmin", HAS_ARG | OPT_EXPERT | OPT_VIDEO, handle_mblmin,
        "lowest block-level lambda, in quantiser units", "quantiser"),
-    FN("mblmax", HAS_ARG | OPT_EXPERT | OPT_VIDEO, handle_mb_lmax,
+    FN("mblmax", HAS_ARG | OPT_EXPERT | OPT_VIDEO, handle_mblmax,
        "highest block-level lambda, in quantiser units", "quantiser"),
     FN("qdiff", HAS_ARG | OPT_EXPERT | OPT_VIDEO, handle_qdiff,
        "largest change of quantiser from one picture to the next",
@@ -1049,9 +1061,9 @@ const OptionEntry kOptionTable[] = {
        "lowest video bit rate the rate control may go down to (in kbit/s)", "Minimum Bit Rate"),
     FN("bufsize", HAS_ARG | OPT_VIDEO, handle_bufsize, "set ratecontrol buffer size (in kByte)",
        "ratecontrol buffer size"),
-    FNC("vcodec", HAS_ARG | OPT_VIDEO, handle_video_codec, "force video codec ('copy' to copy stream)", "Video Codec",
+    FNC("vcodec", HAS_ARG | OPT_VIDEO, handle_vcodec, "force video codec ('copy' to copy stream)", "Video Codec",
         kVcodecChoices),
-    FN("me", HAS_ARG | OPT_EXPERT | OPT_VIDEO, handle_motion_estimation,
+    FN("me", HAS_ARG | OPT_EXPERT | OPT_VIDEO, handle_me,
        "how motion is searched for: zero, full, log, phods, epzs or x1", "search"),
     FN("dct_algo", HAS_ARG | OPT_EXPERT | OPT_VIDEO, handle_dct_algo,
        "transform the encoder uses (by number)", "number"),
@@ -1114,7 +1126,7 @@ const OptionEntry kOptionTable[] = {
     VAR("psnr", OPT_BOOL | OPT_EXPERT | OPT_VIDEO, measure_psnr, "measure the quality lost in every picture", nullptr),
     VAR("vstats", OPT_BOOL | OPT_EXPERT | OPT_VIDEO, write_picture_stats,
         "write a line of figures per picture into a file", nullptr),
-    FN("vhook", HAS_ARG | OPT_EXPERT | OPT_VIDEO, handle_video_hook,
+    FN("vhook", HAS_ARG | OPT_EXPERT | OPT_VIDEO, handle_vhook,
        "picture processing module to call (none can be loaded here)", "module and words"),
     VAR("aic", OPT_BOOL | OPT_EXPERT | OPT_VIDEO, edge_prediction,
         "predict block edges from neighbours (H.263+)", nullptr),
@@ -1185,26 +1197,26 @@ const OptionEntry kOptionTable[] = {
         "comparison for the decision to skip a picture",
         "comparison"),
     VAR("gray", OPT_BOOL | OPT_EXPERT | OPT_VIDEO, gray_pictures, "work on brightness only, without colour", nullptr),
-    FN("newvideo", OPT_VIDEO, handle_new_video_stream, "add one more video stream to the last output file", nullptr),
+    FN("newvideo", OPT_VIDEO, handle_newvideo, "add one more video stream to the last output file", nullptr),
 
     // audio options
     FNC("ab", HAS_ARG | OPT_AUDIO, handle_ab, "set audio bitrate (in kbit/s)", "Audio Bitrate", kAbChoices),
     FNC("ar", HAS_ARG | OPT_AUDIO, handle_ar, "set audio sampling rate (in Hz)", "Sampling Rate", kArChoices),
     FNC("ac", HAS_ARG | OPT_AUDIO, handle_ac, "set number of audio channels", "Channels", kChannelChoices),
     VARC("an", OPT_BOOL | OPT_AUDIO, no_audio, "disable audio", "Disable Audio", kAnChoices),
-    FNC("acodec", HAS_ARG | OPT_AUDIO, handle_audio_codec, "force audio codec ('copy' to copy stream)", "Audio Codec",
+    FNC("acodec", HAS_ARG | OPT_AUDIO, handle_acodec, "force audio codec ('copy' to copy stream)", "Audio Codec",
         kAcodecChoices),
     FN("atag", HAS_ARG | OPT_EXPERT | OPT_AUDIO, handle_atag,
        "four-character code written for the audio codec", "code"),
     VAR("vol", OPT_INT | HAS_ARG | OPT_AUDIO, sound_volume, "change audio volume (256=normal)", "volume"),
-    FN("newaudio", OPT_AUDIO, handle_new_audio_stream, "add one more audio stream to the last output file", nullptr),
+    FN("newaudio", OPT_AUDIO, handle_newaudio, "add one more audio stream to the last output file", nullptr),
     VAR("alang", HAS_ARG | OPT_STRING | OPT_AUDIO, sound_language,
         "language of the next audio stream, as three letters", "language"),
 
     // subtitle options
-    FN("scodec", HAS_ARG | OPT_SUBTITLE, handle_subtitle_codec,
+    FN("scodec", HAS_ARG | OPT_SUBTITLE, handle_scodec,
        "subtitle codec of the output ('copy' keeps the input's)", "codec"),
-    FN("newsubtitle", OPT_SUBTITLE, handle_new_subtitle_stream,
+    FN("newsubtitle", OPT_SUBTITLE, handle_newsubtitle,
        "add one more subtitle stream to the last output file", nullptr),
     VAR("slang", HAS_ARG | OPT_STRING | OPT_SUBTITLE, subtitle_language,
         "language of the next subtitle stream, as three letters", "language"),
@@ -1238,78 +1250,78 @@ const int kOptionCount = N(kOptionTable) - 1;
 // Parser and help
 
 const OptionEntry* FindOption(const OptionEntry* table, const char* name) {
-    const OptionEntry* po = table;
-    while (po->name && strcmp(name, po->name) != 0) ++po;
-    return po;
+    const OptionEntry* row = table;
+    while (row->name && strcmp(name, row->name) != 0) ++row;
+    return row;
 }
 
-static void apply_option(const OptionEntry* po, const char* arg) {
-    g_given.set(static_cast<size_t>(po - kOptionTable));
-    if (po->flags & OPT_STRING) {
-        *static_cast<std::string*>(po->var) = arg;
-    } else if (po->flags & OPT_BOOL) {
-        *static_cast<int*>(po->var) = 1;
-    } else if (po->flags & OPT_INT) {
-        *static_cast<int*>(po->var) = parse_int(arg);
-    } else if (po->flags & OPT_FLOAT) {
-        *static_cast<float*>(po->var) = to_float(parse_double(arg));
+static void apply_option(const OptionEntry* row, const char* arg) {
+    g_given.set(static_cast<size_t>(row - kOptionTable));
+    if (row->flags & OPT_STRING) {
+        *static_cast<std::string*>(row->var) = arg;
+    } else if (row->flags & OPT_BOOL) {
+        *static_cast<int*>(row->var) = 1;
+    } else if (row->flags & OPT_INT) {
+        *static_cast<int*>(row->var) = parse_int(arg);
+    } else if (row->flags & OPT_FLOAT) {
+        *static_cast<float*>(row->var) = to_float(parse_double(arg));
     } else {
-        po->handler(arg);
+        row->handler(arg);
     }
 }
 
 static void call_option(const char* name, const char* arg) {
-    const OptionEntry* po = FindOption(kOptionTable, name);
-    if (po->name) apply_option(po, arg);
+    const OptionEntry* row = FindOption(kOptionTable, name);
+    if (row->name) apply_option(row, arg);
 }
 
 void ParseOptions(int argc, char** argv, const OptionEntry* table) {
     const char* prog = (argc > 0 && argv && argv[0]) ? argv[0] : "ffmpeg";
-    int optindex = 1;
-    while (optindex < argc) {
-        const char* opt = argv[optindex++];
-        if (!opt) continue;
-        if (opt[0] == '-' && opt[1] != '\0') {
-            const OptionEntry* po = FindOption(table, opt + 1);
-            if (!po->name) {
-                emsg("%s: unrecognized option '%s'\n", prog, opt);
+    int next = 1;
+    while (next < argc) {
+        const char* word = argv[next++];
+        if (!word) continue;
+        if (word[0] == '-' && word[1] != '\0') {
+            const OptionEntry* row = FindOption(table, word + 1);
+            if (!row->name) {
+                emsg("%s: unrecognized option '%s'\n", prog, word);
                 return;
             }
             const char* arg = nullptr;
-            if (po->flags & HAS_ARG) {
-                if (optindex >= argc || !argv[optindex]) {
-                    emsg("%s: missing argument for option '%s'\n", prog, opt);
+            if (row->flags & HAS_ARG) {
+                if (next >= argc || !argv[next]) {
+                    emsg("%s: missing argument for option '%s'\n", prog, word);
                     return;
                 }
-                arg = argv[optindex++];
+                arg = argv[next++];
             }
-            apply_option(po, arg);
+            apply_option(row, arg);
         } else {
-            opt_output_file(opt);
+            opt_output_file(word);
         }
     }
 }
 
-void ShowHelpOptions(const OptionEntry* table, const char* msg, int mask, int value) {
+void ShowHelpOptions(const OptionEntry* table, const char* heading, int mask, int value) {
     bool first = true;
-    for (const OptionEntry* po = table; po->name; ++po) {
-        if ((po->flags & mask) != value) continue;
+    for (const OptionEntry* row = table; row->name; ++row) {
+        if ((row->flags & mask) != value) continue;
         if (first) {
-            omsg("%s", msg);
+            omsg("%s", heading);
             first = false;
         }
         char buf[64];
-        av_strlcpy(buf, po->name, sizeof(buf));
-        if (po->flags & HAS_ARG) {
+        av_strlcpy(buf, row->name, sizeof(buf));
+        if (row->flags & HAS_ARG) {
             av_strlcat(buf, " ", sizeof(buf));
-            av_strlcat(buf, po->argname ? po->argname : "", sizeof(buf));
+            av_strlcat(buf, row->argname ? row->argname : "", sizeof(buf));
         }
-        omsg("-%-17s  %s\n", buf, po->help ? po->help : "");
+        omsg("-%-17s  %s\n", buf, row->help ? row->help : "");
     }
 }
 
 void print_help(const char*) {
-    show_banner();
+    write_build_banner();
     emsg("usage: ffmpeg [[infile options] -i infile]... {[outfile options] outfile}...\n"
          "Hyper fast Audio and Video encoder\n");
     emsg("\n");

@@ -48,10 +48,8 @@ void reset_report_clock() { last_report_time = AV_NOPTS_VALUE; }
 static ReportClock report_clock = av_gettime_relative;
 void set_report_clock(ReportClock now) { report_clock = now ? now : av_gettime_relative; }
 
-static double psnr(double d) { return d > 0 ? -10.0 * log10(d) : INFINITY; }
-
-void report_progress(int is_last_report) {
-    if (!is_last_report) {
+void report_progress(int final_report) {
+    if (!final_report) {
         const int64_t now = report_clock();
         if (last_report_time == AV_NOPTS_VALUE) {
             last_report_time = now;
@@ -72,7 +70,7 @@ void report_progress(int is_last_report) {
     double reached = 1e10;
     bool first_video = true;
     int64_t frame_number = -1;
-    for (OutputStream* ost : g_run.output_streams) {
+    for (OutputStreamState* ost : g_run.output_streams) {
         AVCodecContext* enc = ost->enc;
         if (ost->type == AVMEDIA_TYPE_VIDEO) {
             const float q = ost->has_quality ? ost->quality / static_cast<float>(FF_QP2LAMBDA) : 0.0f;
@@ -81,7 +79,7 @@ void report_progress(int is_last_report) {
             } else {
                 frame_number = ost->frame_number;
                 b.add("frame=%5d q=%2.1f ", static_cast<int>(ost->frame_number), q);
-                if (is_last_report) b.add("L");
+                if (final_report) b.add("L");
                 if (enc && (enc->flags & AV_CODEC_FLAG_PSNR)) {
                     static const char kPlanes[3] = {'Y', 'U', 'V'};
                     double error_sum = 0, scale_sum = 0;
@@ -89,7 +87,7 @@ void report_progress(int is_last_report) {
                     for (int j = 0; j < 3; ++j) {
                         double error, scale = double(enc->width) * enc->height * 255.0 * 255.0;
                         if (j) scale /= 4;
-                        if (is_last_report) {
+                        if (final_report) {
                             error = double(enc->error[j]);
                             scale *= double(ost->frame_number);
                         } else {
@@ -97,9 +95,9 @@ void report_progress(int is_last_report) {
                         }
                         error_sum += error;
                         scale_sum += scale;
-                        b.add("%c:%2.2f ", kPlanes[j], scale > 0 ? psnr(error / scale) : 0.0);
+                        b.add("%c:%2.2f ", kPlanes[j], scale > 0 ? compute_psnr(error / scale) : 0.0);
                     }
-                    b.add("*:%2.2f ", scale_sum > 0 ? psnr(error_sum / scale_sum) : 0.0);
+                    b.add("*:%2.2f ", scale_sum > 0 ? compute_psnr(error_sum / scale_sum) : 0.0);
                 }
                 first_video = false;
             }
@@ -113,7 +111,7 @@ void report_progress(int is_last_report) {
     }
     if (reached < 0.01) reached = 0.01;
 
-    if (g_opt.verbosity || is_last_report) {
+    if (g_opt.verbosity || final_report) {
         const double bitrate = double(total_size) * 8 / reached / 1000.0;
         b.add("size=%8.0fkB time=%0.1f bitrate=%6.1fkbits/s", double(total_size) / 1024, reached, bitrate);
         if (g_opt.verbosity > 1) b.add(" dup=%d drop=%d", g_run.pictures_repeated, g_run.pictures_dropped);
@@ -128,7 +126,7 @@ void report_progress(int is_last_report) {
         fflush(stderr);
     }
 
-    if (is_last_report && g_opt.verbosity >= 0) {
+    if (final_report && g_opt.verbosity >= 0) {
         const int64_t raw = g_run.picture_bytes + g_run.sound_bytes + g_run.header_bytes;
         emsg("\n");
         emsg("video:%1.0fkB audio:%1.0fkB global headers:%1.0fkB muxing overhead %f%%\n",

@@ -28,7 +28,7 @@ RunState g_run;
 // ---------------------------------------------------------------------------
 // Helpers
 
-void print_error(const char* filename, int err) {
+void PrintError(const char* filename, int err) {
     if (err == AVERROR_INVALIDDATA) {
         emsg("%s: Error while parsing header\n", filename);
     } else if (err == AVERROR(ENOMEM)) {
@@ -158,7 +158,7 @@ static AVRational limit_frame_rate(AVRational real, AVRational max) {
 
 void open_input_file(const char* name_arg) {
     std::string name = name_arg ? name_arg : "";
-    if (g_run.input_files.size() >= kMaxFiles) {
+    if (g_run.nb_input_files() >= kMaxFiles) {
         emsg("Too many input files (at most %d)\n", kMaxFiles);
         return;
     }
@@ -178,7 +178,7 @@ void open_input_file(const char* name_arg) {
 
     AVFormatContext* ic = avformat_alloc_context();
     if (!ic) {
-        print_error(name.c_str(), AVERROR(ENOMEM));
+        PrintError(name.c_str(), AVERROR(ENOMEM));
         return;
     }
     auto* guard = new InputGuard{ic->io_open, is_pipe ? std::string("pipe:") : file_url(real)};
@@ -210,7 +210,7 @@ void open_input_file(const char* name_arg) {
     if (err < 0) {
         // avformat_open_input frees the context on failure.
         delete guard;
-        print_error(name.c_str(), err);
+        PrintError(name.c_str(), err);
         return;
     }
     if (avformat_find_stream_info(ic, nullptr) < 0) {
@@ -220,18 +220,20 @@ void open_input_file(const char* name_arg) {
         return;
     }
 
-    int64_t timestamp = g_opt.start_offset;
-    if (ic->start_time != AV_NOPTS_VALUE) timestamp += ic->start_time;
+    int64_t start_position = g_opt.start_offset;
+    if (ic->start_time != AV_NOPTS_VALUE) start_position += ic->start_time;
     if (g_opt.start_offset != 0) {
-        if (av_seek_frame(ic, -1, timestamp, AVSEEK_FLAG_BACKWARD) < 0)
-            emsg("%s: could not seek to position %0.3f\n", name.c_str(), double(timestamp) / AV_TIME_BASE);
+        if (av_seek_frame(ic, -1, start_position, AVSEEK_FLAG_BACKWARD) < 0)
+            emsg("%s: could not seek to position %0.3f\n", name.c_str(), double(start_position) / AV_TIME_BASE);
         g_opt.start_offset = 0;
     }
 
-    InputFile f;
+    InputFileState f;
     f.ctx = ic;
     f.real_name = real;
-    f.thread_count = g_opt.thread_count;
+    // Decoders give the same pictures on any number of threads: without a "threads" option
+    // the library chooses how many (0).
+    f.thread_count = option_given("threads") ? g_opt.thread_count : 0;
     f.workaround_bugs = g_opt.workaround_bugs;
     f.error_resilience = g_opt.error_resilience;
     f.error_concealment = g_opt.error_concealment;
@@ -277,9 +279,9 @@ void open_input_file(const char* name_arg) {
         }
     }
 
-    f.ts_offset = g_opt.input_time_shift - (g_opt.keep_input_times ? 0 : timestamp);
-    if (g_opt.verbosity >= 0) av_dump_format(ic, static_cast<int>(g_run.input_files.size()), name.c_str(), 0);
+    if (g_opt.verbosity >= 0) av_dump_format(ic, g_run.nb_input_files(), name.c_str(), 0);
     g_run.input_files.push_back(f);
+    g_run.input_files_ts_offset.push_back(g_opt.input_time_shift - (g_opt.keep_input_times ? 0 : start_position));
 
     g_opt.forced_input_format = nullptr;
     g_opt.forced_output_format = nullptr;
@@ -314,17 +316,17 @@ static void set_priv_s(AVCodecContext* enc, const char* name, const char* v) {
 }
 static bool given(const char* name) { return option_given(name); }
 
-static OutputStream* new_output_stream(AVFormatContext* oc, AVMediaType type) {
+static OutputStreamState* create_output_stream(AVFormatContext* oc, AVMediaType type) {
     AVStream* st = avformat_new_stream(oc, nullptr);
     if (!st) {
         emsg("Could not alloc stream\n");
         return nullptr;
     }
-    auto* ost = new OutputStream;
+    auto* ost = new OutputStreamState;
     ost->st = st;
     ost->type = type;
     ost->index = st->index;
-    ost->file_index = static_cast<int>(g_run.output_files.size());
+    ost->file_index = g_run.nb_output_files();
     // A stream added by "newvideo" and friends belongs to the last output.
     bool existing = false;
     for (size_t i = 0; i < g_run.output_files.size(); ++i) {
@@ -400,8 +402,52 @@ static bool ordered_pair(const char* low_name, const char* high_name, int low, i
     return false;
 }
 
+// The H.264 levels: the largest picture (macroblocks), macroblocks a second, bit rate
+// (kbit/s) and decoder buffer (kbit) each one allows.
+struct AvcLevel {
+    int idc, max_frame, max_rate, max_bits, max_buffer;
+};
+constexpr AvcLevel kAvcLevels[] = {
+    {10, 99, 1485, 64, 175},          {11, 396, 3000, 192, 500},         {12, 396, 6000, 384, 1000},
+    {13, 396, 11880, 768, 2000},      {20, 396, 11880, 2000, 2000},      {21, 792, 19800, 4000, 4000},
+    {22, 1620, 20250, 4000, 4000},    {30, 1620, 40500, 10000, 10000},   {31, 3600, 108000, 14000, 14000},
+    {32, 5120, 216000, 20000, 20000}, {40, 8192, 245760, 20000, 25000},  {41, 8192, 245760, 50000, 62500},
+    {42, 8704, 522240, 50000, 62500}, {50, 22080, 589824, 135000, 135000}, {51, 36864, 983040, 240000, 240000},
+    {52, 36864, 2073600, 240000, 240000},
+};
+
+// The H.264 a portable player plays, as the encoder made it with these options when the
+// driver was written: Baseline, no bidirectional pictures, one reference picture, no weighted
+// prediction, at the lowest level the picture size, the rate and the bit rate need (the
+// decoder buffer is held to that level's). Today's encoder defaults to High with three
+// bidirectional pictures, which such players do not decode. An option given says otherwise.
+static void keep_to_baseline(AVCodecContext* enc) {
+    const bool bidirectional = given("bf") && g_opt.bidir_frames > 0;
+    const bool arithmetic = given("coder") && g_opt.coder != 0;
+    if (!given("vprofile") && !bidirectional && !arithmetic) set_priv_s(enc, "profile", "baseline");
+    if (!given("bf")) enc->max_b_frames = 0;
+    if (!given("coder")) set_priv(enc, "coder", 0);
+    set_priv_s(enc, "b-pyramid", "none");
+    set_priv(enc, "weightp", 0);
+    enc->refs = 1;
+    if (given("vlevel") || enc->width <= 0 || enc->height <= 0 || enc->time_base.num <= 0) return;
+
+    const int64_t mb_w = (enc->width + 15) / 16, mb_h = (enc->height + 15) / 16;
+    const double pictures_per_second = double(enc->time_base.den) / enc->time_base.num;
+    const int64_t kbits = std::max(enc->bit_rate, enc->rc_max_rate) / 1000;
+    for (const AvcLevel& l : kAvcLevels) {
+        const bool fits = mb_w * mb_h <= l.max_frame && mb_w * mb_w <= 8 * l.max_frame &&
+                          mb_h * mb_h <= 8 * l.max_frame && mb_w * mb_h * pictures_per_second <= l.max_rate &&
+                          kbits <= l.max_bits;
+        if (!fits) continue;
+        enc->level = l.idc;
+        if (enc->rc_buffer_size > int64_t(l.max_buffer) * 1000) enc->rc_buffer_size = l.max_buffer * 1000;
+        return;
+    }
+}
+
 void add_video_stream(AVFormatContext* oc) {
-    OutputStream* ost = new_output_stream(oc, AVMEDIA_TYPE_VIDEO);
+    OutputStreamState* ost = create_output_stream(oc, AVMEDIA_TYPE_VIDEO);
     if (!ost) return;
     AVStream* st = ost->st;
     ost->crop_top = g_opt.crop_top;
@@ -417,7 +463,7 @@ void add_video_stream(AVFormatContext* oc) {
     if (g_opt.picture_tag) st->codecpar->codec_tag = g_opt.picture_tag;
 
     if (g_opt.copy_pictures) {
-        ost->stream_copy = true;
+        ost->copies_packets = true;
     } else {
         AVCodecID id = guess_codec(oc, AVMEDIA_TYPE_VIDEO);
         if (g_opt.picture_codec) id = static_cast<AVCodecID>(g_opt.picture_codec);
@@ -593,6 +639,7 @@ void add_video_stream(AVFormatContext* oc) {
                 if (g_opt.motion_search >= 1 && g_opt.motion_search <= 6 && kMe[g_opt.motion_search])
                     set_priv_s(enc, "motion_est", kMe[g_opt.motion_search]);
             }
+            if (id == AV_CODEC_ID_H264) keep_to_baseline(enc);
             if (!g_opt.rc_override.empty() && !parse_rc_override(enc, g_opt.rc_override)) {
                 // The stream's set-up ends at a broken override list.
             } else {
@@ -600,7 +647,8 @@ void add_video_stream(AVFormatContext* oc) {
                 if (g_opt.pass_number == 1) enc->flags |= AV_CODEC_FLAG_PASS1;
                 if (g_opt.pass_number == 2) enc->flags |= AV_CODEC_FLAG_PASS2;
             }
-            enc->thread_count = g_opt.thread_count;
+            // One thread, whatever "threads" says: an encoder's threads would change its output.
+            enc->thread_count = 1;
         }
     }
     g_opt.no_video = 0;
@@ -609,12 +657,12 @@ void add_video_stream(AVFormatContext* oc) {
 }
 
 void add_audio_stream(AVFormatContext* oc) {
-    OutputStream* ost = new_output_stream(oc, AVMEDIA_TYPE_AUDIO);
+    OutputStreamState* ost = create_output_stream(oc, AVMEDIA_TYPE_AUDIO);
     if (!ost) return;
     AVStream* st = ost->st;
     if (g_opt.sound_tag) st->codecpar->codec_tag = g_opt.sound_tag;
     if (g_opt.copy_sound) {
-        ost->stream_copy = true;
+        ost->copies_packets = true;
         ost->out_channels = g_opt.sound_channels;
     } else {
         AVCodecID id = guess_codec(oc, AVMEDIA_TYPE_AUDIO);
@@ -643,7 +691,7 @@ void add_audio_stream(AVFormatContext* oc) {
             // the host divides its choice); the library's encoder takes the whole stream's.
             enc->bit_rate = id == AV_CODEC_ID_AAC ? saturate_mul(g_opt.sound_bit_rate, ch) : g_opt.sound_bit_rate;
             if (given("strict")) enc->strict_std_compliance = g_opt.strict;
-            enc->thread_count = g_opt.thread_count;
+            enc->thread_count = 1;  // as for pictures
             av_channel_layout_default(&enc->ch_layout, ch);
             enc->sample_rate = g_opt.sound_rate;
             enc->time_base = AVRational{1, enc->sample_rate > 0 ? enc->sample_rate : 1};
@@ -666,10 +714,10 @@ void add_audio_stream(AVFormatContext* oc) {
 }
 
 void add_subtitle_stream(AVFormatContext* oc) {
-    OutputStream* ost = new_output_stream(oc, AVMEDIA_TYPE_SUBTITLE);
+    OutputStreamState* ost = create_output_stream(oc, AVMEDIA_TYPE_SUBTITLE);
     if (!ost) return;
     if (g_opt.copy_subtitles) {
-        ost->stream_copy = true;
+        ost->copies_packets = true;
     } else {
         AVCodecID id = static_cast<AVCodecID>(g_opt.subtitle_codec);
         if (!id) id = oc->oformat->subtitle_codec;
@@ -692,7 +740,7 @@ void add_subtitle_stream(AVFormatContext* oc) {
 // ---------------------------------------------------------------------------
 // Output
 
-static void free_ost(OutputStream* ost) {
+static void release_stream_state(OutputStreamState* ost) {
     if (!ost) return;
     if (ost->enc) av_freep(&ost->enc->stats_in);  // ours, not the codec context's
     avcodec_free_context(&ost->enc);
@@ -706,12 +754,12 @@ static void free_ost(OutputStream* ost) {
     av_frame_free(&ost->inter);
     av_frame_free(&ost->deint);
     av_packet_free(&ost->pkt);
-    if (ost->logfile) fclose(ost->logfile);
+    if (ost->stats_log) fclose(ost->stats_log);
     delete ost;
 }
 
 static void drop_pending_streams() {
-    for (OutputStream* ost : g_run.pending_streams) free_ost(ost);
+    for (OutputStreamState* ost : g_run.pending_streams) release_stream_state(ost);
     g_run.pending_streams.clear();
 }
 
@@ -723,14 +771,8 @@ static bool needs_overwrite_test(const std::string& name) {
     return !name.empty() && name[0] != '/';
 }
 
-void opt_output_file(const char* name_arg) {
-    std::string name = name_arg ? name_arg : "";
-    const bool is_pipe = name == "-";  // standard output; see open_input_file
-    if (is_pipe) name = "pipe:";
-    if (g_run.output_files.size() >= kMaxFiles) {
-        emsg("Too many output files (at most %d)\n", kMaxFiles);
-        return;
-    }
+// Creates an output with its streams from the options given so far and opens its file.
+static void open_output_file(const std::string& name, bool is_pipe) {
     AVFormatContext* oc = nullptr;
     const AVOutputFormat* fmt = g_opt.forced_output_format;
     if (!fmt) fmt = av_guess_format(nullptr, name.c_str(), nullptr);
@@ -781,7 +823,7 @@ void opt_output_file(const char* name_arg) {
     bool ok = true;
     std::string created_path;
     if ((oc->oformat->flags & AVFMT_NEEDNUMBER) && !av_filename_number_test(name.c_str())) {
-        print_error(name.c_str(), -3);
+        PrintError(name.c_str(), -3);
         ok = false;
     }
     if (ok && !(oc->oformat->flags & AVFMT_NOFILE)) {
@@ -834,14 +876,14 @@ void opt_output_file(const char* name_arg) {
     oc->max_delay = clamp_to_int(g_opt.container_max_delay * 1000000.0);
     if (given("loop_output")) av_opt_set_int(oc, "loop", g_opt.player_loops, AV_OPT_SEARCH_CHILDREN);
 
-    OutputFile of;
+    OutputFileState of;
     of.ctx = oc;
     of.created_path = created_path;
     of.tag_audio_bit_rate = g_opt.tag_audio_bit_rate ? g_opt.tag_audio_bit_rate
                                                    : saturate_mul(g_opt.sound_bit_rate, g_opt.sound_channels);
     of.tag_video_bit_rate = g_opt.tag_video_bit_rate ? g_opt.tag_video_bit_rate : g_opt.picture_bit_rate;
     g_run.output_files.push_back(of);
-    for (OutputStream* ost : g_run.pending_streams) g_run.output_streams.push_back(ost);
+    for (OutputStreamState* ost : g_run.pending_streams) g_run.output_streams.push_back(ost);
     g_run.pending_streams.clear();
 
     g_opt.forced_output_format = nullptr;
@@ -849,7 +891,18 @@ void opt_output_file(const char* name_arg) {
     g_opt.image_format.clear();
 }
 
-void close_output_file(OutputFile& of) {
+void opt_output_file(const char* name_arg) {
+    std::string name = name_arg ? name_arg : "";
+    const bool is_pipe = name == "-";  // standard output; see open_input_file
+    if (is_pipe) name = "pipe:";
+    if (g_run.nb_output_files() >= kMaxFiles) {
+        emsg("Too many output files (at most %d)\n", kMaxFiles);
+        return;
+    }
+    open_output_file(name, is_pipe);
+}
+
+void close_output_file(OutputFileState& of) {
     if (!of.ctx) return;
     if (!(of.ctx->oformat->flags & AVFMT_NOFILE) && of.ctx->pb) {
         if (avio_closep(&of.ctx->pb) < 0) of.write_failed = true;
@@ -861,7 +914,7 @@ void close_output_file(OutputFile& of) {
 // ---------------------------------------------------------------------------
 // Set-up phase of a transcode
 
-bool audio_setup_resampler(OutputStream* ost, InputStream* ist, int in_rate, const AVChannelLayout* in_layout,
+bool audio_setup_resampler(OutputStreamState* ost, InputStreamState* ist, int in_rate, const AVChannelLayout* in_layout,
                            AVSampleFormat in_fmt) {
     swr_free(&ost->swr);
     AVChannelLayout in_l{};
@@ -894,27 +947,27 @@ bool audio_setup_resampler(OutputStream* ost, InputStream* ist, int in_rate, con
     return true;
 }
 
-static bool open_two_pass_log(OutputStream* ost) {
+static bool open_two_pass_log(OutputStreamState* ost) {
     AVCodecContext* enc = ost->enc;
     if (!(enc->flags & (AV_CODEC_FLAG_PASS1 | AV_CODEC_FLAG_PASS2))) return true;
     char buf[32];
     snprintf(buf, sizeof buf, "-%d.log", ost->index);
-    ost->logname = (g_opt.pass_log_name.empty() ? std::string("ffmpeg2pass") : g_opt.pass_log_name) + buf;
+    ost->stats_log_name = (g_opt.pass_log_name.empty() ? std::string("ffmpeg2pass") : g_opt.pass_log_name) + buf;
     if (enc->codec_id == AV_CODEC_ID_H264) {
         // This encoder keeps its statistics file itself.
-        av_opt_set(enc, "stats", ost->logname.c_str(), AV_OPT_SEARCH_CHILDREN);
+        av_opt_set(enc, "stats", ost->stats_log_name.c_str(), AV_OPT_SEARCH_CHILDREN);
         return true;
     }
     if (enc->flags & AV_CODEC_FLAG_PASS1) {
-        ost->logfile = fopen(ost->logname.c_str(), "w");
-        if (!ost->logfile) {
-            perror(ost->logname.c_str());
+        ost->stats_log = fopen(ost->stats_log_name.c_str(), "w");
+        if (!ost->stats_log) {
+            perror(ost->stats_log_name.c_str());
             return false;
         }
     } else {
-        FILE* f = fopen(ost->logname.c_str(), "rb");
+        FILE* f = fopen(ost->stats_log_name.c_str(), "rb");
         if (!f) {
-            perror(ost->logname.c_str());
+            perror(ost->stats_log_name.c_str());
             return false;
         }
         fseek(f, 0, SEEK_END);
@@ -937,7 +990,7 @@ static bool open_two_pass_log(OutputStream* ost) {
 
 // Bands that are negative, or that leave no picture between them, would move the picture
 // conversion's pointers outside the pictures: such a stream is refused before its first frame.
-static bool video_geometry_usable(const OutputStream* ost, const AVCodecParameters* ipar) {
+static bool video_geometry_usable(const OutputStreamState* ost, const AVCodecParameters* ipar) {
     const AVCodecContext* enc = ost->enc;
     if (std::min({ost->crop_top, ost->crop_bottom, ost->crop_left, ost->crop_right, ost->pad_top, ost->pad_bottom,
                   ost->pad_left, ost->pad_right}) < 0) {
@@ -957,8 +1010,41 @@ static bool video_geometry_usable(const OutputStream* ost, const AVCodecParamete
     return true;
 }
 
-static InputStream* find_ist(int file, int stream) {
-    for (InputStream* ist : g_run.input_streams)
+// A reader knows a stream's codec only by the label its container gives it: a codec the
+// container has no label for reads back as another (RealVideo in an AVI reads as raw RGB), and
+// raw pictures in a layout the container cannot name read back in another layout. The format
+// library's own tables answer, and the raw decoder tells the layout it would read.
+static bool reads_back_as_written(const AVFormatContext* oc, const OutputStreamState* ost) {
+    const AVCodecParameters* par = ost->st->codecpar;
+    if (!oc->oformat->codec_tag) return true;  // the container names codecs in its own way
+    const char* codec_name = avcodec_get_name(par->codec_id);
+    if (avformat_query_codec(oc->oformat, par->codec_id, FF_COMPLIANCE_NORMAL) == 0) {
+        emsg("Output stream #%d.%d: the %s format has no label for codec '%s'\n", ost->file_index, ost->index,
+             oc->oformat->name, codec_name);
+        return false;
+    }
+    if (par->codec_id != AV_CODEC_ID_RAWVIDEO) return true;
+    const AVCodec* raw = avcodec_find_decoder(AV_CODEC_ID_RAWVIDEO);
+    AVCodecContext* reader = avcodec_alloc_context3(raw);
+    bool same = false;
+    if (reader) {
+        reader->codec_tag = par->codec_tag;
+        reader->bits_per_coded_sample = par->bits_per_coded_sample;
+        reader->width = par->width;
+        reader->height = par->height;
+        same = avcodec_open2(reader, raw, nullptr) >= 0 && reader->pix_fmt == par->format;
+        avcodec_free_context(&reader);
+    }
+    if (!same) {
+        const char* layout = av_get_pix_fmt_name(static_cast<AVPixelFormat>(par->format));
+        emsg("Output stream #%d.%d: the %s format cannot name the layout of raw %s pictures\n", ost->file_index,
+             ost->index, oc->oformat->name, layout ? layout : "?");
+    }
+    return same;
+}
+
+static InputStreamState* find_input_stream(int file, int stream) {
+    for (InputStreamState* ist : g_run.input_streams)
         if (ist->file_index == file && ist->index == stream) return ist;
     return nullptr;
 }
@@ -966,32 +1052,36 @@ static InputStream* find_ist(int file, int stream) {
 int transcode_setup() {
     // 1. input stream records
     for (size_t fi = 0; fi < g_run.input_files.size(); ++fi) {
-        AVFormatContext* ic = g_run.input_files[fi].ctx;
+        InputFileState& file = g_run.input_files[fi];
+        AVFormatContext* ic = file.ctx;
+        file.eof_reached = false;
+        file.first_stream = g_run.input_streams.size();
+        file.nb_streams = ic->nb_streams;
         for (unsigned k = 0; k < ic->nb_streams; ++k) {
-            auto* ist = new InputStream;
+            auto* ist = new InputStreamState;
             ist->file_index = static_cast<int>(fi);
             ist->index = static_cast<int>(k);
             ist->st = ic->streams[k];
             ist->unused = true;
-            if (g_run.input_files[fi].read_at_own_pace) ist->start = av_gettime_relative();
+            if (file.read_at_own_pace) ist->start = av_gettime_relative();
             g_run.input_streams.push_back(ist);
         }
     }
 
     // 2. stream maps
-    const size_t nb_ost = g_run.output_streams.size();
+    const size_t stream_count = g_run.output_streams.size();
     const auto& maps = g_run.stream_maps;
-    if (!maps.empty() && maps.size() != nb_ost) {
+    if (!maps.empty() && maps.size() != stream_count) {
         emsg("Number of stream maps must match number of output streams\n");
         return -1;
     }
     for (const StreamMap& m : maps) {
-        if (m.file_index < 0 || m.file_index >= static_cast<int>(g_run.input_files.size()) || m.stream_index < 0 ||
+        if (m.file_index < 0 || m.file_index >= g_run.nb_input_files() || m.stream_index < 0 ||
             m.stream_index >= static_cast<int>(g_run.input_files[m.file_index].ctx->nb_streams)) {
             emsg("Could not find input stream #%d.%d\n", m.file_index, m.stream_index);
             return -1;
         }
-        if (m.sync_file_index < 0 || m.sync_file_index >= static_cast<int>(g_run.input_files.size()) ||
+        if (m.sync_file_index < 0 || m.sync_file_index >= g_run.nb_input_files() ||
             m.sync_stream_index < 0 ||
             m.sync_stream_index >= static_cast<int>(g_run.input_files[m.sync_file_index].ctx->nb_streams)) {
             emsg("Could not find sync stream #%d.%d\n", m.sync_file_index, m.sync_stream_index);
@@ -1000,21 +1090,21 @@ int transcode_setup() {
     }
 
     // 3. choose the source of every output stream
-    for (size_t i = 0; i < nb_ost; ++i) {
-        OutputStream* ost = g_run.output_streams[i];
-        InputStream* src = nullptr;
+    for (size_t i = 0; i < stream_count; ++i) {
+        OutputStreamState* ost = g_run.output_streams[i];
+        InputStreamState* src = nullptr;
         if (!maps.empty()) {
             const StreamMap& m = maps[i];
-            src = find_ist(m.file_index, m.stream_index);
+            src = find_input_stream(m.file_index, m.stream_index);
             if (src->st->codecpar->codec_type != ost->type) {
                 emsg("Codec type mismatch for mapping #%d.%d -> #%d.%d\n", m.file_index, m.stream_index,
                      ost->file_index, ost->index);
                 return -1;
             }
-            ost->timing_source = find_ist(m.sync_file_index, m.sync_stream_index);
+            ost->timing_source = find_input_stream(m.sync_file_index, m.sync_stream_index);
         } else {
-            InputStream* last = nullptr;
-            for (InputStream* ist : g_run.input_streams) {
+            InputStreamState* last = nullptr;
+            for (InputStreamState* ist : g_run.input_streams) {
                 if (ist->st->codecpar->codec_type != ost->type) continue;
                 if (ist->st->discard == AVDISCARD_ALL) continue;  // "-an" / "-vn" at the input
                 if (ist->unused) {
@@ -1036,12 +1126,12 @@ int transcode_setup() {
     }
 
     // 4. copy or re-encode
-    for (OutputStream* ost : g_run.output_streams) {
-        InputStream* ist = g_run.input_streams[ost->source];
+    for (OutputStreamState* ost : g_run.output_streams) {
+        InputStreamState* ist = g_run.input_streams[ost->source];
         AVCodecParameters* ipar = ist->st->codecpar;
         ost->pkt = av_packet_alloc();
         if (!ost->pkt) return -1;
-        if (ost->stream_copy) {
+        if (ost->copies_packets) {
             const uint32_t forced_tag = ost->st->codecpar->codec_tag;
             if (avcodec_parameters_copy(ost->st->codecpar, ipar) < 0) return -1;
             const AVOutputFormat* ofmt = g_run.output_files[ost->file_index].ctx->oformat;
@@ -1095,8 +1185,8 @@ int transcode_setup() {
     // 6. stream mapping
     if (g_opt.verbosity >= 0) {
         emsg("Stream mapping:\n");
-        for (OutputStream* ost : g_run.output_streams) {
-            InputStream* ist = g_run.input_streams[ost->source];
+        for (OutputStreamState* ost : g_run.output_streams) {
+            InputStreamState* ist = g_run.input_streams[ost->source];
             emsg("  Stream #%d.%d -> #%d.%d", ist->file_index, ist->index, ost->file_index, ost->index);
             if (ost->timing_source != ist)
                 emsg(" [sync #%d.%d]", ost->timing_source->file_index, ost->timing_source->index);
@@ -1105,7 +1195,7 @@ int transcode_setup() {
     }
 
     // 7. open the encoders
-    for (OutputStream* ost : g_run.output_streams) {
+    for (OutputStreamState* ost : g_run.output_streams) {
         if (!ost->encodes) continue;
         if (!ost->codec) {
             emsg("Unsupported codec for output stream #%d.%d\n", ost->file_index, ost->index);
@@ -1139,7 +1229,7 @@ int transcode_setup() {
     }
 
     // 8. open the decoders
-    for (InputStream* ist : g_run.input_streams) {
+    for (InputStreamState* ist : g_run.input_streams) {
         if (!ist->decodes) continue;
         const AVCodecParameters* par = ist->st->codecpar;
         const AVCodec* codec = avcodec_find_decoder(par->codec_id);
@@ -1149,7 +1239,7 @@ int transcode_setup() {
         }
         ist->dec = avcodec_alloc_context3(codec);
         if (!ist->dec || avcodec_parameters_to_context(ist->dec, par) < 0) return -1;
-        const InputFile& f = g_run.input_files[ist->file_index];
+        const InputFileState& f = g_run.input_files[ist->file_index];
         ist->dec->pkt_timebase = ist->st->time_base;
         ist->dec->thread_count = f.thread_count;
         if (par->codec_type == AVMEDIA_TYPE_VIDEO) {
@@ -1190,23 +1280,23 @@ int transcode_setup() {
     }
 
     // 9. timestamps
-    for (InputStream* ist : g_run.input_streams) {
+    for (InputStreamState* ist : g_run.input_streams) {
         ist->pts = 0;
         const AVStream* st = ist->st;
         ist->next_time = st->start_time != AV_NOPTS_VALUE ? av_rescale_q(st->start_time, st->time_base, AV_TIME_BASE_Q)
                                                          : 0;
-        if (g_run.input_files[ist->file_index].ts_offset) ist->next_time = AV_NOPTS_VALUE;
+        if (g_run.input_files_ts_offset[ist->file_index]) ist->next_time = AV_NOPTS_VALUE;
         ist->next_packet_time = ist->next_time;
         ist->at_stream_start = true;
     }
 
     // 10. meta-data maps
     for (const MetaDataMap& m : g_run.meta_data_maps) {
-        if (m.out_file < 0 || m.out_file >= static_cast<int>(g_run.output_files.size())) {
+        if (m.out_file < 0 || m.out_file >= g_run.nb_output_files()) {
             emsg("Invalid output file index %d map_meta_data(%d,%d)\n", m.out_file, m.out_file, m.in_file);
             return -1;
         }
-        if (m.in_file < 0 || m.in_file >= static_cast<int>(g_run.input_files.size())) {
+        if (m.in_file < 0 || m.in_file >= g_run.nb_input_files()) {
             emsg("Invalid input file index %d map_meta_data(%d,%d)\n", m.in_file, m.out_file, m.in_file);
             return -1;
         }
@@ -1225,14 +1315,18 @@ int transcode_setup() {
             return -1;
         }
     }
+
+    // 12. every stream reads back as what it holds, before a packet is written
+    for (OutputStreamState* ost : g_run.output_streams)
+        if (!reads_back_as_written(g_run.output_files[ost->file_index].ctx, ost)) return -1;
     return 0;
 }
 
 void transcode_release() {
-    for (OutputStream* ost : g_run.output_streams) free_ost(ost);
+    for (OutputStreamState* ost : g_run.output_streams) release_stream_state(ost);
     g_run.output_streams.clear();
     drop_pending_streams();
-    for (InputStream* ist : g_run.input_streams) {
+    for (InputStreamState* ist : g_run.input_streams) {
         avcodec_free_context(&ist->dec);
         av_frame_free(&ist->frame);
         delete ist;
@@ -1241,13 +1335,14 @@ void transcode_release() {
 }
 
 void close_input_files() {
-    for (InputFile& f : g_run.input_files) {
+    for (InputFileState& f : g_run.input_files) {
         if (!f.ctx) continue;
         auto* guard = static_cast<InputGuard*>(f.ctx->opaque);
         avformat_close_input(&f.ctx);
         delete guard;
     }
     g_run.input_files.clear();
+    g_run.input_files_ts_offset.clear();
 }
 
 }  // namespace ffdrv

@@ -27,14 +27,16 @@ constexpr int64_t kBackwardJumpThreshold = AV_TIME_BASE / 2;
 
 static FILE* g_picture_stats_file = nullptr;
 
+double compute_psnr(double d) { return d > 0 ? -10.0 * log10(d) : INFINITY; }
+
 static int64_t round_nearest(double x) { return clamp_to_int64(x < 0 ? x - 0.5 : x + 0.5); }
 
-static double input_sync_time(const OutputStream* ost) {
-    const InputStream* ist = ost->timing_source;
-    return double(ist->pts + g_run.input_files[ist->file_index].ts_offset - g_opt.start_offset) / AV_TIME_BASE;
+static double input_sync_time(const OutputStreamState* ost) {
+    const InputStreamState* ist = ost->timing_source;
+    return double(ist->pts + g_run.input_files_ts_offset[ist->file_index] - g_opt.start_offset) / AV_TIME_BASE;
 }
 
-static double output_time(const OutputStream* ost) {
+static double output_time(const OutputStreamState* ost) {
     if (ost->enc && ost->encodes) return double(ost->sync_opts) * av_q2d(ost->enc->time_base);
     return double(ost->last_pts_out) * av_q2d(ost->st->time_base);
 }
@@ -42,16 +44,17 @@ static double output_time(const OutputStream* ost) {
 // ---------------------------------------------------------------------------
 // Writing
 
-int write_packet(OutputStream* ost, AVPacket* pkt) {
-    OutputFile& of = g_run.output_files[ost->file_index];
+int write_interleaved(OutputStreamState* ost, AVPacket* pkt) {
+    OutputFileState& of = g_run.output_files[ost->file_index];
     pkt->stream_index = ost->index;
     // Containers refuse decoding times that go backwards.
-    if (pkt->dts != AV_NOPTS_VALUE && ost->last_mux_dts != AV_NOPTS_VALUE && pkt->dts <= ost->last_mux_dts) {
-        const int64_t fixed = ost->last_mux_dts + 1;
+    if (pkt->dts != AV_NOPTS_VALUE && ost->latest_written_dts != AV_NOPTS_VALUE &&
+        pkt->dts <= ost->latest_written_dts) {
+        const int64_t fixed = ost->latest_written_dts + 1;
         if (pkt->pts != AV_NOPTS_VALUE && pkt->pts >= pkt->dts) pkt->pts = std::max(pkt->pts, fixed);
         pkt->dts = fixed;
     }
-    if (pkt->dts != AV_NOPTS_VALUE) ost->last_mux_dts = pkt->dts;
+    if (pkt->dts != AV_NOPTS_VALUE) ost->latest_written_dts = pkt->dts;
     if (pkt->pts != AV_NOPTS_VALUE) ost->last_pts_out = pkt->pts + std::max<int64_t>(pkt->duration, 0);
     const int ret = av_interleaved_write_frame(of.ctx, pkt);
     if (ret < 0 || (of.ctx->pb && of.ctx->pb->error < 0)) {
@@ -64,7 +67,7 @@ int write_packet(OutputStream* ost, AVPacket* pkt) {
     return 0;
 }
 
-static void write_video_stats(OutputStream* ost, int frame_size) {
+static void write_video_stats(OutputStreamState* ost, int frame_size) {
     if (!g_picture_stats_file) {
         time_t now = time(nullptr);
         struct tm tmv;
@@ -82,8 +85,7 @@ static void write_video_stats(OutputStream* ost, int frame_size) {
             ost->quality / (float)FF_QP2LAMBDA);
     if (enc->flags & AV_CODEC_FLAG_PSNR) {
         const double scale = double(enc->width) * enc->height * 255.0 * 255.0;
-        const double d = ost->last_error[0] / scale;
-        fprintf(g_picture_stats_file, "PSNR= %6.2f ", d > 0 ? -10.0 * log10(d) : INFINITY);
+        fprintf(g_picture_stats_file, "PSNR= %6.2f ", compute_psnr(ost->last_error[0] / scale));
     }
     fprintf(g_picture_stats_file, "f_size= %6d ", frame_size);
     const double reached = std::max(0.01, double(ost->sync_opts) * av_q2d(enc->time_base));
@@ -95,7 +97,7 @@ static void write_video_stats(OutputStream* ost, int frame_size) {
 }
 
 // Takes every packet the encoder has ready and writes it.
-static int drain_encoder(OutputStream* ost) {
+static int drain_encoder(OutputStreamState* ost) {
     AVCodecContext* enc = ost->enc;
     AVPacket* pkt = ost->pkt;
     for (;;) {
@@ -114,20 +116,20 @@ static int drain_encoder(OutputStream* ost) {
                 for (int i = 0; i < 3 && i < nerr && 8 + 8 * (i + 1) <= static_cast<int>(sd_size); ++i)
                     ost->last_error[i] = AV_RL64(sd + 8 + 8 * i);
             }
-            if (ost->logfile && enc->stats_out) fprintf(ost->logfile, "%s", enc->stats_out);
+            if (ost->stats_log && enc->stats_out) fprintf(ost->stats_log, "%s", enc->stats_out);
             g_run.picture_bytes += size;
         } else {
             g_run.sound_bytes += size;
             pkt->flags |= AV_PKT_FLAG_KEY;
         }
         av_packet_rescale_ts(pkt, enc->time_base, ost->st->time_base);
-        if (write_packet(ost, pkt) < 0) return -1;
+        if (write_interleaved(ost, pkt) < 0) return -1;
         av_packet_unref(pkt);
         if (ost->type == AVMEDIA_TYPE_VIDEO && g_opt.write_picture_stats && size) write_video_stats(ost, size);
     }
 }
 
-static int encode_frame(OutputStream* ost, AVFrame* frame) {
+static int send_to_encoder(OutputStreamState* ost, AVFrame* frame) {
     int ret = avcodec_send_frame(ost->enc, frame);
     if (ret < 0 && ret != AVERROR_EOF) {
         emsg("%s encoding failed\n", ost->type == AVMEDIA_TYPE_VIDEO ? "Video" : "Audio");
@@ -139,7 +141,7 @@ static int encode_frame(OutputStream* ost, AVFrame* frame) {
 // ---------------------------------------------------------------------------
 // Audio
 
-static int encode_audio_samples(OutputStream* ost, const uint8_t* s16, int nb) {
+static int encode_audio_samples(OutputStreamState* ost, const uint8_t* s16, int nb) {
     AVFrame* f = ost->aframe;
     if (f->nb_samples != nb || !f->buf[0]) {
         av_frame_unref(f);
@@ -156,7 +158,7 @@ static int encode_audio_samples(OutputStream* ost, const uint8_t* s16, int nb) {
     f->pts = ost->sync_opts;
     ost->sync_opts += nb;
     ost->frame_number++;
-    return encode_frame(ost, f);
+    return send_to_encoder(ost, f);
 }
 
 static void apply_volume(int16_t* s, size_t count) {
@@ -169,7 +171,7 @@ static void apply_volume(int16_t* s, size_t count) {
 }
 
 // Queues converted samples and encodes every whole frame they complete.
-static int queue_audio(OutputStream* ost, uint8_t* data, int n) {
+static int queue_audio(OutputStreamState* ost, uint8_t* data, int n) {
     const int bps = 2 * std::max(1, ost->out_channels);
     const int frame_size = ost->enc->frame_size;
     if (frame_size > 1) {
@@ -189,7 +191,7 @@ static int queue_audio(OutputStream* ost, uint8_t* data, int n) {
     return 0;
 }
 
-static int write_audio_frames(OutputStream* ost, InputStream* ist, AVFrame* frame) {
+static int write_audio_frames(OutputStreamState* ost, InputStreamState* ist, AVFrame* frame) {
     const int ch = std::max(1, ost->out_channels);
     const int bps = 2 * ch;
     const int max_out = swr_get_out_samples(ost->swr, frame->nb_samples);
@@ -247,7 +249,7 @@ static int write_audio_frames(OutputStream* ost, InputStream* ist, AVFrame* fram
 }
 
 // The samples the resampler still holds at the end of the input.
-static int drain_resampler(OutputStream* ost) {
+static int drain_resampler(OutputStreamState* ost) {
     if (!ost->swr) return 0;
     const int max_out = swr_get_out_samples(ost->swr, 0);
     if (max_out <= 0) return 0;
@@ -272,7 +274,7 @@ static void fill_band(AVFrame* f, int plane, int x, int y, int w, int h, int val
 }
 
 // Paints the pad bands of a 4:2:0 picture.
-static void fill_padding(OutputStream* ost, AVFrame* f) {
+static void fill_padding(OutputStreamState* ost, AVFrame* f) {
     const int W = f->width, H = f->height;
     for (int p = 0; p < 3; ++p) {
         const int s = p ? 1 : 0;
@@ -287,9 +289,10 @@ static void fill_padding(OutputStream* ost, AVFrame* f) {
     }
 }
 
-// A vertical low-pass over every line of each 8-bit plane, so that the two
-// fields of an interlaced picture blend.
-static AVFrame* deinterlace(OutputStream* ost, AVFrame* in) {
+// With "deinterlace", a vertical low-pass over every line of each 8-bit plane, so that the
+// two fields of an interlaced picture blend; otherwise the picture as it is.
+static AVFrame* preprocess_picture(OutputStreamState* ost, AVFrame* in) {
+    if (!g_opt.deinterlace_pictures) return in;
     const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(in->format));
     if (!d || !(d->flags & AV_PIX_FMT_FLAG_PLANAR) || d->comp[0].depth != 8 || (d->flags & AV_PIX_FMT_FLAG_RGB))
         return in;
@@ -327,7 +330,7 @@ static AVFrame* deinterlace(OutputStream* ost, AVFrame* in) {
     return out;
 }
 
-static AVFrame* alloc_picture(int w, int h, AVPixelFormat fmt) {
+static AVFrame* make_picture(int w, int h, AVPixelFormat fmt) {
     AVFrame* f = av_frame_alloc();
     if (!f) return nullptr;
     f->width = w;
@@ -354,7 +357,7 @@ static AVPixelFormat plain_range_format(AVPixelFormat fmt, int* full_range) {
 // A picture in the encoder's size and format that nobody else holds. Encoders
 // may keep references to pictures they were given (reordering, look-ahead),
 // so a few are kept in turn instead of allocating one per frame.
-static AVFrame* next_work_picture(OutputStream* ost) {
+static AVFrame* next_work_picture(OutputStreamState* ost) {
     for (AVFrame* f : ost->work_ring)
         if (av_frame_is_writable(f)) return f;
     if (ost->work_ring.size() >= 64) {
@@ -362,14 +365,14 @@ static AVFrame* next_work_picture(OutputStream* ost) {
         AVFrame* f = ost->work_ring.front();
         return av_frame_make_writable(f) < 0 ? nullptr : f;
     }
-    AVFrame* f = alloc_picture(ost->enc->width, ost->enc->height, ost->enc->pix_fmt);
+    AVFrame* f = make_picture(ost->enc->width, ost->enc->height, ost->enc->pix_fmt);
     if (f) ost->work_ring.push_back(f);
     return f;
 }
 
 // Brings a decoded picture to the encoder's size and format: crop, scale,
 // pad. Returns the picture to encode, or null.
-static AVFrame* convert_picture(OutputStream* ost, AVFrame* in) {
+static AVFrame* convert_picture(OutputStreamState* ost, AVFrame* in) {
     AVCodecContext* enc = ost->enc;
     const bool crop = ost->crop_top || ost->crop_bottom || ost->crop_left || ost->crop_right;
     const bool pad = ost->pad_top || ost->pad_bottom || ost->pad_left || ost->pad_right;
@@ -395,8 +398,8 @@ static AVFrame* convert_picture(OutputStream* ost, AVFrame* in) {
         return nullptr;
     }
     const int ranges = src_full_range * 2 + dst_full_range;
-    if (ost->sws != previous) ost->sws_src_fmt = -1;
-    if (ranges != ost->sws_src_fmt) {
+    if (ost->sws != previous) ost->sws_ranges = -1;
+    if (ranges != ost->sws_ranges) {
         int* inv_table = nullptr;
         int* table = nullptr;
         int src_range = 0, dst_range = 0, brightness = 0, contrast = 0, saturation = 0;
@@ -404,7 +407,7 @@ static AVFrame* convert_picture(OutputStream* ost, AVFrame* in) {
                                      &saturation) >= 0)
             sws_setColorspaceDetails(ost->sws, inv_table, src_full_range, table, dst_full_range, brightness,
                                      contrast, saturation);
-        ost->sws_src_fmt = ranges;
+        ost->sws_ranges = ranges;
     }
 
     const uint8_t* src[4] = {in->data[0], in->data[1], in->data[2], in->data[3]};
@@ -424,7 +427,7 @@ static AVFrame* convert_picture(OutputStream* ost, AVFrame* in) {
     AVFrame* pic = out;
     if (pad && enc->pix_fmt != AV_PIX_FMT_YUV420P) {
         // Bands are painted in 4:2:0, then the whole picture is converted.
-        if (!ost->inter) ost->inter = alloc_picture(enc->width, enc->height, AV_PIX_FMT_YUV420P);
+        if (!ost->inter) ost->inter = make_picture(enc->width, enc->height, AV_PIX_FMT_YUV420P);
         if (!ost->inter || av_frame_make_writable(ost->inter) < 0) return nullptr;
         pic = ost->inter;
     }
@@ -461,23 +464,23 @@ static AVFrame* convert_picture(OutputStream* ost, AVFrame* in) {
     return out;
 }
 
-static int write_video_frame(OutputStream* ost, InputStream* ist, AVFrame* in) {
+static int write_video_frame(OutputStreamState* ost, InputStreamState* ist, AVFrame* in) {
     AVCodecContext* enc = ost->enc;
-    int nb_frames = 1;
+    int copies = 1;
     const double input_frames = input_sync_time(ost) / av_q2d(enc->time_base);
     if (g_opt.keep_frame_rate) {
         const double frames_ahead = input_frames - double(ost->sync_opts);
         if (frames_ahead < -1.1) {
-            nb_frames = 0;
+            copies = 0;
         } else if (frames_ahead > 1.1) {
-            nb_frames = static_cast<int>(std::min<int64_t>(round_nearest(frames_ahead), INT32_MAX));
+            copies = static_cast<int>(std::min<int64_t>(round_nearest(frames_ahead), INT32_MAX));
         }
-        if (nb_frames == 0) {
+        if (copies == 0) {
             ++g_run.pictures_dropped;
             if (g_opt.verbosity > 2) emsg("*** drop!\n");
-        } else if (nb_frames > 1) {
-            g_run.pictures_repeated += nb_frames - 1;
-            if (g_opt.verbosity > 2) emsg("*** %d dup!\n", nb_frames - 1);
+        } else if (copies > 1) {
+            g_run.pictures_repeated += copies - 1;
+            if (g_opt.verbosity > 2) emsg("*** %d dup!\n", copies - 1);
         }
     } else {
         // Without synchronisation the input's time is the picture's time; one
@@ -493,19 +496,26 @@ static int write_video_frame(OutputStream* ost, InputStream* ist, AVFrame* in) {
         }
         ost->sync_opts = pts;
     }
-    const int64_t left = g_opt.frame_limits[AVMEDIA_TYPE_VIDEO] - ost->frame_number;
-    nb_frames = static_cast<int>(std::min<int64_t>(nb_frames, left));
-    if (nb_frames <= 0) return 0;
+    int64_t left = g_opt.frame_limits[AVMEDIA_TYPE_VIDEO] - ost->frame_number;
+    if (g_opt.duration_limit > 0) {
+        // The output ends at the recording time, also for the pictures that decoding threads
+        // still held when the loop reached it.
+        const int64_t end =
+            av_rescale_q_rnd(g_opt.duration_limit, AV_TIME_BASE_Q, enc->time_base, AV_ROUND_UP);
+        left = std::min(left, end - ost->sync_opts);
+    }
+    copies = static_cast<int>(std::min<int64_t>(copies, left));
+    if (copies <= 0) return 0;
 
     AVFrame* pic = convert_picture(ost, in);
     if (!pic) return 0;
 
-    for (int i = 0; i < nb_frames; ++i) {
+    for (int i = 0; i < copies; ++i) {
         pic->pts = ost->sync_opts;
         pic->pict_type = AV_PICTURE_TYPE_NONE;
         pic->quality = g_opt.keep_input_quality ? static_cast<int>(ist->quality) : enc->global_quality;
         if (ost->top_field_first != -1) pic->top_field_first = ost->top_field_first;
-        const int ret = encode_frame(ost, pic);
+        const int ret = send_to_encoder(ost, pic);
         if (ret < 0) return ret;
         ost->sync_opts++;
         ost->frame_number++;
@@ -516,7 +526,7 @@ static int write_video_frame(OutputStream* ost, InputStream* ist, AVFrame* in) {
 // ---------------------------------------------------------------------------
 // Subtitles
 
-static int write_subtitle(OutputStream* ost, AVSubtitle* sub, int64_t pts) {
+static int write_subtitle(OutputStreamState* ost, AVSubtitle* sub, int64_t pts) {
     if (pts == AV_NOPTS_VALUE) {
         emsg("Subtitle packets must have a pts\n");
         return 0;
@@ -536,7 +546,7 @@ static int write_subtitle(OutputStream* ost, AVSubtitle* sub, int64_t pts) {
         memcpy(pkt->data, buf.data(), size);
         pkt->pts = pkt->dts = av_rescale_q(pts, AV_TIME_BASE_Q, ost->st->time_base);
         if (i == 1) pkt->pts = pkt->dts += av_rescale_q(sub->end_display_time, AVRational{1, 1000}, ost->st->time_base);
-        if (write_packet(ost, pkt) < 0) return -1;
+        if (write_interleaved(ost, pkt) < 0) return -1;
         av_packet_unref(pkt);
     }
     return 0;
@@ -545,27 +555,26 @@ static int write_subtitle(OutputStream* ost, AVSubtitle* sub, int64_t pts) {
 // ---------------------------------------------------------------------------
 // One input packet (or, with null, the end of an input stream)
 
-static int64_t frame_duration_us(const InputStream* ist) {
+static int64_t frame_duration_us(const InputStreamState* ist) {
     if (ist->framerate.num > 0 && ist->framerate.den > 0)
         return av_rescale_q(1, av_inv_q(ist->framerate), AV_TIME_BASE_Q);
     return AV_TIME_BASE / 25;
 }
 
-static void pace(InputStream* ist) {
+static void pace(InputStreamState* ist) {
     if (!g_run.input_files[ist->file_index].read_at_own_pace) return;
     const int64_t pts = ist->pts - (ist->st->start_time != AV_NOPTS_VALUE
                                         ? av_rescale_q(ist->st->start_time, ist->st->time_base, AV_TIME_BASE_Q)
                                         : 0);
     const int64_t now = av_gettime_relative() - ist->start;
     if (pts > now) std::this_thread::sleep_for(std::chrono::microseconds(pts - now));
-    ist->frame_count++;
 }
 
-static int audio_input_changed(InputStream* ist, AVFrame* frame) {
+static int audio_input_changed(InputStreamState* ist, AVFrame* frame) {
     const int ch = frame->ch_layout.nb_channels;
     const bool first = ist->channels == 0;
     const bool changed = !first && (frame->sample_rate != ist->sample_rate || ch != ist->channels);
-    for (OutputStream* ost : g_run.output_streams) {
+    for (OutputStreamState* ost : g_run.output_streams) {
         if (g_run.input_streams[ost->source] != ist || !ost->encodes) continue;
         if (ost->swr && !changed && ost->in_fmt == frame->format) continue;
         if (!audio_setup_resampler(ost, ist, frame->sample_rate, &frame->ch_layout,
@@ -580,8 +589,8 @@ static int audio_input_changed(InputStream* ist, AVFrame* frame) {
     return 0;
 }
 
-static int flush_encoders(InputStream* ist) {
-    for (OutputStream* ost : g_run.output_streams) {
+static int encode_remainder(InputStreamState* ist) {
+    for (OutputStreamState* ost : g_run.output_streams) {
         if (g_run.input_streams[ost->source] != ist || !ost->encodes || ost->flushed) continue;
         ost->flushed = true;
         if (ost->type == AVMEDIA_TYPE_AUDIO) {
@@ -601,16 +610,15 @@ static int flush_encoders(InputStream* ist) {
         } else if (ost->type != AVMEDIA_TYPE_VIDEO) {
             continue;
         }
-        if (encode_frame(ost, nullptr) < 0) return -1;
+        if (send_to_encoder(ost, nullptr) < 0) return -1;
     }
     return 0;
 }
 
-static int copy_packet(OutputStream* ost, InputStream* ist, const AVPacket* pkt) {
-    const InputFile& f = g_run.input_files[ist->file_index];
+static int copy_packet(OutputStreamState* ost, InputStreamState* ist, const AVPacket* pkt) {
     AVPacket* opkt = ost->pkt;
     if (av_packet_ref(opkt, pkt) < 0) return -1;
-    const int64_t offset = f.ts_offset - g_opt.start_offset;
+    const int64_t offset = g_run.input_files_ts_offset[ist->file_index] - g_opt.start_offset;
     int64_t dts_us = pkt->dts != AV_NOPTS_VALUE ? av_rescale_q(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q)
                                                 : ist->pts;
     dts_us += offset;
@@ -629,12 +637,12 @@ static int copy_packet(OutputStream* ost, InputStream* ist, const AVPacket* pkt)
         g_run.sound_bytes += pkt->size;
         ost->frame_number++;
     }
-    const int ret = write_packet(ost, opkt);
+    const int ret = write_interleaved(ost, opkt);
     av_packet_unref(opkt);
     return ret;
 }
 
-static int64_t packet_duration_us(const InputStream* ist, const AVPacket* pkt) {
+static int64_t packet_duration_us(const InputStreamState* ist, const AVPacket* pkt) {
     if (pkt->duration > 0) return av_rescale_q(pkt->duration, ist->st->time_base, AV_TIME_BASE_Q);
     const AVCodecParameters* par = ist->st->codecpar;
     if (par->codec_type == AVMEDIA_TYPE_AUDIO && par->sample_rate > 0)
@@ -646,7 +654,7 @@ static int64_t packet_duration_us(const InputStream* ist, const AVPacket* pkt) {
     return 0;
 }
 
-static void shift_packet(AVPacket* pkt, const InputStream* ist, int64_t us) {
+static void shift_packet(AVPacket* pkt, const InputStreamState* ist, int64_t us) {
     if (!us) return;
     const int64_t d = av_rescale_q(us, AV_TIME_BASE_Q, ist->st->time_base);
     if (pkt->dts != AV_NOPTS_VALUE) pkt->dts += d;
@@ -657,8 +665,8 @@ static void shift_packet(AVPacket* pkt, const InputStream* ist, int64_t us) {
 // decoder, so pictures and sound still in a decoder when a jump is met keep the time they had;
 // the packet clock, not the decoded frames' (which lag by the decoder's delay), tells whether
 // the timestamps jumped. True when this packet starts a new stretch of time.
-static bool join_timestamps(const InputStream* ist, AVPacket* pkt) {
-    InputFile& f = g_run.input_files[ist->file_index];
+static bool join_timestamps(const InputStreamState* ist, AVPacket* pkt) {
+    InputFileState& f = g_run.input_files[ist->file_index];
     shift_packet(pkt, ist, f.jump_correction);
     if (pkt->dts == AV_NOPTS_VALUE || ist->next_packet_time == AV_NOPTS_VALUE || g_opt.keep_input_times) return false;
     const int64_t delta = av_rescale_q(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q) - ist->next_packet_time;
@@ -667,7 +675,7 @@ static bool join_timestamps(const InputStream* ist, AVPacket* pkt) {
     shift_packet(pkt, ist, -delta);
     if (g_opt.verbosity > 2)
         emsg("timestamp discontinuity %lld, new offset= %lld\n", static_cast<long long>(delta),
-             static_cast<long long>(f.ts_offset + f.jump_correction));
+             static_cast<long long>(g_run.input_files_ts_offset[ist->file_index] + f.jump_correction));
     return true;
 }
 
@@ -677,7 +685,7 @@ static int output_failure(int err) {
     return err;
 }
 
-static int process_input_packet(InputStream* ist, const AVPacket* pkt) {
+static int process_input_packet(InputStreamState* ist, const AVPacket* pkt) {
     if (ist->next_time == AV_NOPTS_VALUE) ist->next_time = ist->pts;
     if (pkt) {
         const int64_t start = pkt->dts != AV_NOPTS_VALUE ? av_rescale_q(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q)
@@ -704,10 +712,10 @@ static int process_input_packet(InputStream* ist, const AVPacket* pkt) {
             if (!got) return 0;
             int64_t pts = pkt->pts != AV_NOPTS_VALUE
                               ? av_rescale_q(pkt->pts, ist->st->time_base, AV_TIME_BASE_Q) +
-                                    g_run.input_files[ist->file_index].ts_offset
+                                    g_run.input_files_ts_offset[ist->file_index]
                               : AV_NOPTS_VALUE;
             int err = 0;
-            for (OutputStream* ost : g_run.output_streams)
+            for (OutputStreamState* ost : g_run.output_streams)
                 if (g_run.input_streams[ost->source] == ist && ost->encodes && err >= 0)
                     err = write_subtitle(ost, &sub, pts);
             avsubtitle_free(&sub);
@@ -733,7 +741,7 @@ static int process_input_packet(InputStream* ist, const AVPacket* pkt) {
                 ist->next_time = ist->pts + av_rescale(frame->nb_samples, AV_TIME_BASE, frame->sample_rate);
                 err = audio_input_changed(ist, frame);
                 pace(ist);
-                for (OutputStream* ost : g_run.output_streams) {
+                for (OutputStreamState* ost : g_run.output_streams) {
                     if (err < 0) break;
                     if (g_run.input_streams[ost->source] == ist && ost->encodes)
                         err = write_audio_frames(ost, ist, frame);
@@ -741,13 +749,11 @@ static int process_input_packet(InputStream* ist, const AVPacket* pkt) {
             } else {
                 ist->quality = static_cast<float>(frame->quality);
                 ist->next_time = ist->pts + frame_duration_us(ist);
-                AVFrame* pic = frame;
                 pace(ist);
-                for (OutputStream* ost : g_run.output_streams) {
+                for (OutputStreamState* ost : g_run.output_streams) {
                     if (err < 0) break;
                     if (g_run.input_streams[ost->source] != ist || !ost->encodes) continue;
-                    if (g_opt.deinterlace_pictures) pic = deinterlace(ost, frame);
-                    err = write_video_frame(ost, ist, pic);
+                    err = write_video_frame(ost, ist, preprocess_picture(ost, frame));
                 }
             }
             av_frame_unref(frame);
@@ -759,12 +765,12 @@ static int process_input_packet(InputStream* ist, const AVPacket* pkt) {
     }
 
     if (pkt) {
-        for (OutputStream* ost : g_run.output_streams) {
-            if (g_run.input_streams[ost->source] != ist || !ost->stream_copy) continue;
+        for (OutputStreamState* ost : g_run.output_streams) {
+            if (g_run.input_streams[ost->source] != ist || !ost->copies_packets) continue;
             if (copy_packet(ost, ist, pkt) < 0) return output_failure(-1);
         }
     } else if (ist->decodes) {
-        if (flush_encoders(ist) < 0) return output_failure(-1);
+        if (encode_remainder(ist) < 0) return output_failure(-1);
     }
     return 0;
 }
@@ -772,7 +778,7 @@ static int process_input_packet(InputStream* ist, const AVPacket* pkt) {
 // ---------------------------------------------------------------------------
 
 static bool output_failed() {
-    for (const OutputFile& f : g_run.output_files)
+    for (const OutputFileState& f : g_run.output_files)
         if (f.write_failed) return true;
     return g_run.output_failed;
 }
@@ -782,14 +788,14 @@ static bool output_failed() {
 static bool any_output_empty() {
     bool empty = false;
     for (size_t i = 0; i < g_run.output_files.size(); ++i) {
-        OutputFile& of = g_run.output_files[i];
+        OutputFileState& of = g_run.output_files[i];
         if (of.packets_written == 0) {
             emsg("Nothing was written to output file #%d: no frame or sample could be converted\n",
                  static_cast<int>(i));
             empty = true;
             continue;
         }
-        for (const OutputStream* ost : g_run.output_streams) {
+        for (const OutputStreamState* ost : g_run.output_streams) {
             if (ost->file_index != static_cast<int>(i) || ost->type != AVMEDIA_TYPE_VIDEO || ost->frame_number > 0)
                 continue;
             emsg("Output stream #%d.%d received no picture: the input's pictures could not be converted\n",
@@ -808,14 +814,6 @@ int transcode() {
         return ret;
     }
 
-    std::vector<int> eof(g_run.input_files.size(), 0);
-    std::vector<unsigned> nb_streams(g_run.input_files.size(), 0);
-    std::vector<size_t> first_ist(g_run.input_files.size(), 0);
-    for (size_t i = 0, k = 0; i < g_run.input_files.size(); ++i) {
-        nb_streams[i] = g_run.input_files[i].ctx->nb_streams;
-        first_ist[i] = k;
-        k += nb_streams[i];
-    }
     AVPacket* pkt = av_packet_alloc();
     if (!pkt) {
         transcode_release();
@@ -831,10 +829,10 @@ int transcode() {
         int file_index = -1;
         double least_time = 1e300;
         bool limit = false;
-        for (OutputStream* ost : g_run.output_streams) {
-            const InputStream* ist = g_run.input_streams[ost->source];
+        for (OutputStreamState* ost : g_run.output_streams) {
+            const InputStreamState* ist = g_run.input_streams[ost->source];
             const double t = output_time(ost);
-            if (!eof[ist->file_index] && t < least_time) {
+            if (!g_run.input_files[ist->file_index].eof_reached && t < least_time) {
                 least_time = t;
                 file_index = ist->file_index;
             }
@@ -850,25 +848,26 @@ int transcode() {
             avio_tell(g_run.output_files[0].ctx->pb) > int64_t(g_opt.size_limit_kib) * 1024)
             break;
 
-        AVFormatContext* ic = g_run.input_files[file_index].ctx;
+        InputFileState& file = g_run.input_files[file_index];
+        AVFormatContext* ic = file.ctx;
         if (av_read_frame(ic, pkt) < 0) {
-            eof[file_index] = 1;
+            file.eof_reached = true;
             if (g_opt.end_with_shortest_input) break;
             continue;
         }
         if (g_opt.print_packets) av_pkt_dump2(stdout, pkt, g_opt.print_packet_bytes, ic->streams[pkt->stream_index]);
-        if (pkt->stream_index < 0 || static_cast<unsigned>(pkt->stream_index) >= nb_streams[file_index]) {
+        if (pkt->stream_index < 0 || static_cast<unsigned>(pkt->stream_index) >= file.nb_streams) {
             av_packet_unref(pkt);
             continue;
         }
-        InputStream* ist = g_run.input_streams[first_ist[file_index] + pkt->stream_index];
+        InputStreamState* ist = g_run.input_streams[file.first_stream + pkt->stream_index];
         if (ist->unused) {
             av_packet_unref(pkt);
             continue;
         }
         if (join_timestamps(ist, pkt)) {
-            for (size_t k = 0; k < nb_streams[file_index]; ++k)
-                g_run.input_streams[first_ist[file_index] + k]->at_stream_start = true;
+            for (size_t k = 0; k < file.nb_streams; ++k)
+                g_run.input_streams[file.first_stream + k]->at_stream_start = true;
         }
         if (process_input_packet(ist, pkt) < 0) {
             av_packet_unref(pkt);
@@ -886,7 +885,7 @@ int transcode() {
 
     // Flush decoders and encoders, even after a stop, so the output is whole.
     if (!failed) {
-        for (InputStream* ist : g_run.input_streams) {
+        for (InputStreamState* ist : g_run.input_streams) {
             if (!ist->decodes) continue;
             if (process_input_packet(ist, nullptr) < 0 && output_failed()) {
                 failed = true;
@@ -895,7 +894,7 @@ int transcode() {
         }
     }
     for (size_t i = 0; i < g_run.output_files.size(); ++i) {
-        OutputFile& of = g_run.output_files[i];
+        OutputFileState& of = g_run.output_files[i];
         if (av_write_trailer(of.ctx) < 0 || (of.ctx->pb && of.ctx->pb->error < 0)) {
             if (!of.write_failed) emsg("Error while writing the trailer of output file #%d\n", static_cast<int>(i));
             of.write_failed = true;

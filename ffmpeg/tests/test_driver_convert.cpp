@@ -33,6 +33,50 @@ AVRational SampleAspect(const std::string& path) {
     return sar;
 }
 
+// What a player learns of an H.264 stream before and while it decodes it: the profile and
+// level its decoder configuration names, the reference pictures its sequence header asks for,
+// and the picture types it holds.
+struct AvcFacts {
+    int profile = -1, constraints = -1, level = -1, refs = -1;
+    std::string types;  // one letter per decoded picture
+};
+
+AvcFacts ReadAvc(const std::string& path) {
+    AvcFacts facts;
+    AVFormatContext* ic = nullptr;
+    if (avformat_open_input(&ic, path.c_str(), nullptr, nullptr) < 0) return facts;
+    avformat_find_stream_info(ic, nullptr);
+    const int vi = av_find_best_stream(ic, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const AVCodecParameters* par = vi >= 0 ? ic->streams[vi]->codecpar : nullptr;
+    if (par && par->extradata_size >= 4 && par->extradata[0] == 1) {  // avcC
+        facts.profile = par->extradata[1];
+        facts.constraints = par->extradata[2];
+        facts.level = par->extradata[3];
+    }
+    const AVCodec* dec = par ? avcodec_find_decoder(par->codec_id) : nullptr;
+    AVCodecContext* ctx = dec ? avcodec_alloc_context3(dec) : nullptr;
+    AVPacket* pkt = av_packet_alloc();
+    AVFrame* f = av_frame_alloc();
+    if (ctx && avcodec_parameters_to_context(ctx, par) >= 0 && avcodec_open2(ctx, dec, nullptr) >= 0) {
+        auto take = [&](AVPacket* p) {
+            if (avcodec_send_packet(ctx, p) < 0) return;
+            while (avcodec_receive_frame(ctx, f) >= 0)
+                facts.types += av_get_picture_type_char(f->pict_type);
+        };
+        while (av_read_frame(ic, pkt) >= 0) {
+            if (pkt->stream_index == vi) take(pkt);
+            av_packet_unref(pkt);
+        }
+        take(nullptr);
+        facts.refs = ctx->refs;
+    }
+    av_frame_free(&f);
+    av_packet_free(&pkt);
+    avcodec_free_context(&ctx);
+    avformat_close_input(&ic);
+    return facts;
+}
+
 // Mean luma of each row of the first picture of a file's video stream.
 std::vector<double> FirstPictureRows(const std::string& path) {
     std::vector<double> rows;
@@ -141,6 +185,18 @@ TEST(DriverConvert, H264NameUsesTheAvailableEncoderAndPlayablePixels) {
     EXPECT_EQ(v->pixFmt, "yuv420p");
     EXPECT_TRUE(rep.HasBrand("avc1"));
     EXPECT_EQ(rep.decodeErrors, 0);
+
+    // What a portable player plays: Baseline (constrained: no arithmetic coding), level 1.3 for
+    // 320x240 at 23.976 pictures a second and 768 kbit/s at most, one reference picture, and
+    // only key and predicted pictures.
+    const AvcFacts avc = ReadAvc(out);
+    EXPECT_EQ(avc.profile, 66);
+    EXPECT_TRUE(avc.constraints & 0x40) << avc.constraints;
+    EXPECT_EQ(avc.level, 13);
+    EXPECT_EQ(avc.refs, 1);
+    EXPECT_NEAR(double(avc.types.size()), 23.976, 2.0);
+    EXPECT_EQ(avc.types[0], 'I');
+    EXPECT_EQ(avc.types.find_first_not_of("IP"), std::string::npos) << avc.types;
 }
 
 TEST(DriverConvert, ScriptInputOpensTheFileItNames) {
@@ -231,6 +287,31 @@ TEST(DriverConvert, RunAfterOddOptionsIsByteIdenticalToCleanRun) {
     EXPECT_NE(testmedia::Check(dir / "a3.mp4").FirstOf("audio"), nullptr);
     // Runs leave no file open behind them.
     EXPECT_EQ(open_files(), files_after_first);
+}
+
+// Decoders give the same pictures on any number of threads, and encoders keep one whatever
+// the option says: the file is the same byte for byte whether the library chooses the count
+// of decoding threads or an option gives it.
+TEST(DriverConvert, DecoderThreadsGiveTheBytesOfOneThread) {
+    testmedia::ScratchDir dir("drvthreads");
+    const std::string in = dir / "in.mp4";
+    testmedia::Options o;
+    o.seconds = 2.0;
+    o.width = 640;
+    o.height = 360;
+    ASSERT_TRUE(testmedia::Generate(Kind::Mp4, in, o));  // H.264 and AAC
+    auto convert = [&](std::vector<std::string> threads, const std::string& out) {
+        auto words = WrapperVector(in, out);
+        words.insert(words.begin(), threads.begin(), threads.end());
+        auto r = RunDriver(words);
+        EXPECT_EQ(r.rc, 0) << r.err;
+        return ReadFile(out);
+    };
+    const std::string one = convert({"-threads", "1"}, dir / "one.mp4");
+    ASSERT_FALSE(one.empty());
+    EXPECT_TRUE(convert({}, dir / "library.mp4") == one);
+    EXPECT_TRUE(convert({"-threads", "5"}, dir / "five.mp4") == one);
+    EXPECT_EQ(testmedia::Check(dir / "library.mp4").decodeErrors, 0);
 }
 
 TEST(DriverConvert, VolumeScalesSamples) {

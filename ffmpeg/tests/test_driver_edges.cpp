@@ -66,6 +66,81 @@ TEST_F(DriverEdges, BandsThatAreNegativeOrLeaveNoPictureFailTheRun) {
     EXPECT_GT(rep.FirstOf("video")->framesDecoded, 0);
 }
 
+// A quantiser matrix the handler refuses (too few numbers, or a coefficient outside 1 to 255)
+// is reported and left out: the encoder divides by every coefficient, and a zero stops the
+// process. The file converts with the encoder's own matrices.
+TEST_F(DriverEdges, MatricesThatAreShortOrOutOfRangeNeverReachTheEncoder) {
+    std::string zeros = "0", wide;
+    for (int i = 1; i < 64; ++i) zeros += ",0";
+    for (int i = 0; i < 63; ++i) wide += "16,";
+    const struct {
+        const char* option;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"-intra_matrix", "1,2,3", "Syntax error in matrix \"1,2,3\" at coeff 2\n"},
+        {"-inter_matrix", "1,2,3", "Syntax error in matrix \"1,2,3\" at coeff 2\n"},
+        {"-intra_matrix", zeros, "coeff 0 is 0"},
+        {"-inter_matrix", zeros, "coeff 0 is 0"},
+        {"-intra_matrix", wide + "256", "coeff 63 is 256"},
+        {"-inter_matrix", wide + "-1", "coeff 63 is -1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + " " + c.text.substr(0, 12));
+        const std::string out = dir / "matrix.mp4";
+        auto r = Convert({c.option, c.text}, out);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        ASSERT_EQ(r.rc, 0) << r.err;
+        auto rep = testmedia::Check(out);
+        ASSERT_NE(rep.FirstOf("video"), nullptr);
+        EXPECT_GT(rep.FirstOf("video")->framesDecoded, 0);
+        EXPECT_EQ(rep.decodeErrors, 0);
+        std::remove(out.c_str());
+    }
+    // Coefficients at both ends of the range are a matrix the encoder takes.
+    auto r = Convert({"-intra_matrix", "1," + wide.substr(3) + "255"}, dir / "edges.mp4");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.err.find("matrix"), std::string::npos) << r.err;
+}
+
+// A stream the container has no label for would be read back as another codec (an AVI with
+// RealVideo in it reads as raw RGB), and raw pictures whose layout the container cannot name
+// as another layout: such a file is a failed run, and none is left.
+TEST_F(DriverEdges, CodecTheContainerCannotLabelFailsTheRun) {
+    const std::vector<std::vector<std::string>> refused = {
+        {"-vcodec", "rv10"},
+        {"-vcodec", "rawvideo", "-pix_fmt", "yuv444p"},
+        {"-vcodec", "rawvideo", "-pix_fmt", "rgb24"},
+    };
+    const std::string out = dir / "out.avi";
+    for (const auto& options : refused) {
+        SCOPED_TRACE(options[1] + (options.size() > 2 ? " " + options[3] : ""));
+        std::vector<std::string> words = {"-i", in};
+        words.insert(words.end(), options.begin(), options.end());
+        words.insert(words.end(), {"-acodec", "pcm_s16le", out});
+        auto r = RunDriver(words);
+        EXPECT_EQ(r.rc, -1) << r.err;
+        EXPECT_NE(r.err.find("Output stream #0.0: the avi format "), std::string::npos) << r.err;
+        EXPECT_FALSE(Exists(out));
+    }
+    // What the container names converts, and reads back as what was written.
+    const struct {
+        std::string codec, layout;
+    } kept[] = {{"mpeg4", "yuv420p"}, {"rawvideo", "yuv420p"}, {"rawvideo", "bgr24"}};
+    for (const auto& k : kept) {
+        SCOPED_TRACE(k.codec + " " + k.layout);
+        auto r = RunDriver({"-i", in, "-vcodec", k.codec, "-pix_fmt", k.layout, "-acodec", "pcm_s16le", out});
+        ASSERT_EQ(r.rc, 0) << r.err;
+        auto rep = testmedia::Check(out);
+        ASSERT_NE(rep.FirstOf("video"), nullptr);
+        EXPECT_EQ(rep.FirstOf("video")->codec, k.codec);
+        EXPECT_EQ(rep.FirstOf("video")->pixFmt, k.layout);
+        EXPECT_GT(rep.FirstOf("video")->framesDecoded, 0);
+        EXPECT_EQ(rep.decodeErrors, 0);
+        std::remove(out.c_str());
+    }
+}
+
 // An AVI whose pictures have all lost their start code: its sound decodes, its pictures never.
 bool WriteSoundWithoutPictures(const std::string& source, const std::string& path) {
     std::string data = drivertest::ReadFile(source);
