@@ -654,9 +654,9 @@ static void handle_debug(const char* arg) {
 
 static void handle_threads(const char* arg) {
     // The count of decoding threads; each is a copy of a decoder, so a count past what any
-    // machine uses is held.
+    // machine uses is held. The decoders really run on threads here, so there is no warning
+    // about emulating them.
     g_opt.thread_count = std::clamp(parse_int(arg), 0, kMaxThreads);
-    if (g_opt.verbosity >= 0) emsg("Warning: not compiled with thread support, using thread emulation\n");
 }
 
 static void handle_vhook(const char* arg) {
