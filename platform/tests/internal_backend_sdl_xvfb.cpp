@@ -348,6 +348,24 @@ TEST_F(SdlOnXvfb, AResizedWindowShowsItsWholeSurfaceEvenWhenOnlyAPartIsPresented
     backend_->DestroyTopLevel(H(6));
 }
 
+// The window system composes in software: a window's pixels reach the screen without OpenGL,
+// whose context per window costs a desktop without a graphics card Mesa's rasteriser, its
+// threads and some 250 MB.
+TEST_F(SdlOnXvfb, PresentsWindowsWithoutLoadingOpenGL) {
+    ShowGrey(H(7));
+    backend_->CreateTopLevel(H(8), RECT{20, 20, 60, 60}, true);
+    backend_->ShowTopLevel(H(8), true);
+    backend_->Present(H(8), plat::Surface(40, 40, 0x00202020), RECT{0, 0, 40, 40});
+    ShotWhen("nogl", [](const plat::Surface& s) { return Px(s, 30, 30) == 0x202020u; });
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        for (const char* gl : {"libGL", "libEGL", "_dri.so", "libgallium"})
+            EXPECT_EQ(line.find(gl), std::string::npos) << line;
+    backend_->DestroyTopLevel(H(8));
+    backend_->DestroyTopLevel(H(7));
+}
+
 TEST_F(SdlOnXvfb, WakesEndAForeverWaitAndDoNotPileUp) {
     Settle();
     for (int i = 0; i < 1000; ++i) backend_->Wake();
