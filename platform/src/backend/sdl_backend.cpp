@@ -897,6 +897,10 @@ std::unique_ptr<Backend> CreateSdlBackend(WindowSystemPort& port) {
     // in the environment still take precedence.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A desktop's display or none: SDL would otherwise fall back to drawing off the screen, or
+    // on a console's own framebuffer, where no one sees the program.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "x11,wayland" : "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return nullptr;
     // The X server's own events come too: they say where on the screen the pointer was.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
