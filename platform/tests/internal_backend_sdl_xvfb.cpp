@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -378,6 +379,30 @@ TEST_F(SdlOnXvfb, WakesEndAForeverWaitAndDoNotPileUp) {
     });
     EXPECT_TRUE(backend_->WaitAndDispatch(-1));
     t.join();
+}
+
+// Other threads wake the display thread while it takes earlier wakes: a wake that comes just as
+// one is taken must not be swallowed with it, or every later one is lost too and the display
+// thread answers messages only when its waits run out.
+TEST_F(SdlOnXvfb, NoWakeIsLostWhileOthersAreTaken) {
+    ShowGrey(H(9));  // the display thread now waits on the X connection itself
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> wakers;
+    for (int i = 0; i < 3; ++i)
+        wakers.emplace_back([&] {
+            while (!stop) backend_->Wake();
+        });
+    for (int i = 0; i < 20000; ++i) backend_->WaitAndDispatch(1);
+    stop = true;
+    for (std::thread& t : wakers) t.join();
+    Settle();
+    std::thread t([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        backend_->Wake();
+    });
+    EXPECT_TRUE(backend_->WaitAndDispatch(10000)) << "the wake was lost";
+    t.join();
+    backend_->DestroyTopLevel(H(9));
 }
 
 TEST_F(SdlOnXvfb, AMinimisedWindowLeavesTheScreenAndComesBackWhereItWasLastPut) {

@@ -804,13 +804,15 @@ private:
         return DispatchQueuedInput() > 0 || any;
     }
 
-    // Ends a pending wake-up; whether there was one.
+    // Ends a pending wake-up; whether there was one. The pipe is emptied before the flag is
+    // cleared: the other way round, a Wake between the two would find the flag clear, write,
+    // and have its byte drained with the old ones, leaving the flag set with nothing in the
+    // pipe, so that every later Wake stopped at the flag and no wait ended early again.
     bool TakeWake() {
-        const bool was = wake_pending_.exchange(false);
         char buf[64];
         while (wake_pipe_[0] >= 0 && read(wake_pipe_[0], buf, sizeof buf) > 0) {
         }
-        return was;
+        return wake_pending_.exchange(false);
     }
 
     // The X server is gone (called on the thread whose request found it, the display thread):
