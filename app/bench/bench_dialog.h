@@ -132,9 +132,11 @@ inline bool OpenSkinnedMainDialog(benchmark::State& state, CPeloranDlg& dlg) {
     return false;
 }
 
-// The benchmarks' main: measured without a display, nothing started for real.
+// The benchmarks' main: measured without a display unless VELMORA_BACKEND names one
+// (VELMORA_BACKEND=sdl on an X server adds what presenting there costs); nothing is started
+// for real.
 inline int BenchmarkMain(int argc, char** argv) {
-    setenv("VELMORA_BACKEND", "headless", 1);
+    setenv("VELMORA_BACKEND", "headless", 0);
     WinTestShellRecord(TRUE);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -115,6 +115,26 @@ TEST(ProgramRun, WorksWithoutItsSkinFile) {
     run.Check("unskinned");
 }
 
+// Started by a user where there is no desktop to show it on, the program says so and fails
+// at once instead of running unseen; only a run that names the headless screen gets it.
+class ProgramWithoutADesktop : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ProgramWithoutADesktop, SaysItNeedsAnXDesktopAndFails) {
+    testmedia::ScratchDir dir("peloran_nodesktop");
+    const std::string said = dir / "stderr.txt";
+    pid_t pid = Spawn({"/bin/sh", "-c", "exec \"$0\" 2>\"$1\"", ProgramPath("peloran"), said},
+                      {"VELMORA_BACKEND=", std::string("DISPLAY=") + GetParam(), "WAYLAND_DISPLAY=",
+                       "HOME=" + dir.path(), "XDG_CONFIG_HOME=" + dir / "config"});
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(WaitFor(pid, 30), 1) << "the program did not end with a failure";
+    std::ifstream f(said);
+    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("peloran: needs an X desktop"), std::string::npos) << text;
+}
+
+// No display at all, and one that names no X server.
+INSTANTIATE_TEST_SUITE_P(Displays, ProgramWithoutADesktop, ::testing::Values("", ":64999"));
+
 TEST(ProgramRun, ConvertsAFileOnAnXServerThroughSdl) {
     if (!xvfb::HaveProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
     xvfb::Server server;

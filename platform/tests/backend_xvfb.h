@@ -38,17 +38,6 @@ inline bool HaveProgram(const char* name) {
     return std::system(cmd.c_str()) == 0;
 }
 
-// Clients of a test server draw with SDL's own software renderer, not through OpenGL. On the
-// virtual framebuffer that GL is Mesa's software rasteriser anyway: loaded, it leaves some
-// seventeen helper threads running at exit and dynamic thread-local blocks that the sanitizer
-// runtime of this compiler now and then misreads in LeakSanitizer's exit check ("Tracer caught
-// signal 11" while scanning a bogus DTLS range of the main thread). The presented pixels are
-// the same. Set before SDL starts in this process; the programs a test starts inherit it.
-inline void QuietRenderer() {
-    setenv("SDL_RENDER_DRIVER", "software", 0);
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
-}
-
 // Whether the window manager on `display` manages the windows mapped from now on. openbox names
 // itself on the root window (_NET_SUPPORTING_WM_CHECK) early in its start-up, and a window
 // mapped about then is often left unmapped until some later event wakes the manager; SDL_ShowWindow
@@ -103,7 +92,6 @@ class Server {
 public:
     // Starts Xvfb with one screen of the given size; display() is empty on failure.
     bool Start(int width, int height) {
-        QuietRenderer();
         int fds[2];
         if (pipe(fds) != 0) return false;
         std::string fd = std::to_string(fds[1]);

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -348,6 +349,24 @@ TEST_F(SdlOnXvfb, AResizedWindowShowsItsWholeSurfaceEvenWhenOnlyAPartIsPresented
     backend_->DestroyTopLevel(H(6));
 }
 
+// The window system composes in software: a window's pixels reach the screen without OpenGL,
+// whose context per window costs a desktop without a graphics card Mesa's rasteriser, its
+// threads and some 250 MB.
+TEST_F(SdlOnXvfb, PresentsWindowsWithoutLoadingOpenGL) {
+    ShowGrey(H(7));
+    backend_->CreateTopLevel(H(8), RECT{20, 20, 60, 60}, true);
+    backend_->ShowTopLevel(H(8), true);
+    backend_->Present(H(8), plat::Surface(40, 40, 0x00202020), RECT{0, 0, 40, 40});
+    ShotWhen("nogl", [](const plat::Surface& s) { return Px(s, 30, 30) == 0x202020u; });
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        for (const char* gl : {"libGL", "libEGL", "_dri.so", "libgallium"})
+            EXPECT_EQ(line.find(gl), std::string::npos) << line;
+    backend_->DestroyTopLevel(H(8));
+    backend_->DestroyTopLevel(H(7));
+}
+
 TEST_F(SdlOnXvfb, WakesEndAForeverWaitAndDoNotPileUp) {
     Settle();
     for (int i = 0; i < 1000; ++i) backend_->Wake();
@@ -360,6 +379,30 @@ TEST_F(SdlOnXvfb, WakesEndAForeverWaitAndDoNotPileUp) {
     });
     EXPECT_TRUE(backend_->WaitAndDispatch(-1));
     t.join();
+}
+
+// Other threads wake the display thread while it takes earlier wakes: a wake that comes just as
+// one is taken must not be swallowed with it, or every later one is lost too and the display
+// thread answers messages only when its waits run out.
+TEST_F(SdlOnXvfb, NoWakeIsLostWhileOthersAreTaken) {
+    ShowGrey(H(9));  // the display thread now waits on the X connection itself
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> wakers;
+    for (int i = 0; i < 3; ++i)
+        wakers.emplace_back([&] {
+            while (!stop) backend_->Wake();
+        });
+    for (int i = 0; i < 20000; ++i) backend_->WaitAndDispatch(1);
+    stop = true;
+    for (std::thread& t : wakers) t.join();
+    Settle();
+    std::thread t([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        backend_->Wake();
+    });
+    EXPECT_TRUE(backend_->WaitAndDispatch(10000)) << "the wake was lost";
+    t.join();
+    backend_->DestroyTopLevel(H(9));
 }
 
 TEST_F(SdlOnXvfb, AMinimisedWindowLeavesTheScreenAndComesBackWhereItWasLastPut) {

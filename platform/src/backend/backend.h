@@ -92,8 +92,9 @@ public:
     virtual Surface CaptureScreen() = 0;
 };
 
-// The backend in use, chosen on first use: VELMORA_BACKEND=headless|sdl, otherwise SDL2 when a
-// display is available and headless when not.
+// The backend in use, chosen on first use: headless when VELMORA_BACKEND=headless asks for it
+// by name, otherwise SDL2 on the desktop's display. Without a display that SDL2 can open the
+// process says that it needs an X desktop and ends with status 1.
 Backend& CurrentBackend();
 
 }  // namespace plat

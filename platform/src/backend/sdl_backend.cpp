@@ -139,8 +139,7 @@ public:
             w.popup = popup;
             w.window = SDL_CreateWindow("", r.left, r.top, Width(r), Height(r), flags);
             if (!w.window) return;
-            w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED);
-            if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+            w.renderer = SDL_CreateRenderer(w.window, -1, 0);
             by_id_[SDL_GetWindowID(w.window)] = hwnd;
             wins_[hwnd] = w;
             if (!x11_wait_ && wake_pipe_[0] >= 0) x11_wait_ = sdl::WatchX11Connection(w.window, &OnDisplayLost);
@@ -805,13 +804,15 @@ private:
         return DispatchQueuedInput() > 0 || any;
     }
 
-    // Ends a pending wake-up; whether there was one.
+    // Ends a pending wake-up; whether there was one. The pipe is emptied before the flag is
+    // cleared: the other way round, a Wake between the two would find the flag clear, write,
+    // and have its byte drained with the old ones, leaving the flag set with nothing in the
+    // pipe, so that every later Wake stopped at the flag and no wait ended early again.
     bool TakeWake() {
-        const bool was = wake_pending_.exchange(false);
         char buf[64];
         while (wake_pipe_[0] >= 0 && read(wake_pipe_[0], buf, sizeof buf) > 0) {
         }
-        return was;
+        return wake_pending_.exchange(false);
     }
 
     // The X server is gone (called on the thread whose request found it, the display thread):
@@ -890,6 +891,18 @@ std::unique_ptr<Backend> CreateSdlBackend(WindowSystemPort& port) {
     // The click that activates a window is also a click on what lies under the pointer; SDL
     // would drop a press that comes with the window's focus.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The window system composes every window in software: its pixels go to the screen as they
+    // are. A renderer or a window framebuffer on OpenGL would only cost a GL context per window
+    // (on a desktop without a graphics card Mesa's rasteriser, with its threads and compiled
+    // shaders: about 250 MB for the main dialog alone), and SDL loads GL merely to decide on
+    // the framebuffer unless told not to. SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION
+    // in the environment still take precedence.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A desktop's display or none: SDL would otherwise fall back to drawing off the screen, or
+    // on a console's own framebuffer, where no one sees the program.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "x11,wayland" : "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return nullptr;
     // The X server's own events come too: they say where on the screen the pointer was.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);

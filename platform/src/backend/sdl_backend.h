@@ -1,5 +1,6 @@
 // The SDL2 backend: each top-level window is a borderless window of its own on the desktop
-// (popups as popup-menu windows), painted by uploading its surface to a streaming texture.
+// (popups as popup-menu windows), painted by uploading its surface to a streaming texture of
+// SDL's software renderer, which hands the pixels to the X server without OpenGL.
 #pragma once
 
 #include <memory>
