@@ -79,6 +79,8 @@ CSkinManager::~CSkinManager()
         delete entry.second;
     m_windows.clear();
     delete m_pSkinFile;
+    for (CSkinFile* file : m_retiredFiles)
+        delete file;
 }
 
 CSkinManager& CSkinManager::Instance()
@@ -169,6 +171,84 @@ CSkinFile* CSkinManager::GetSkinFile()
 {
     std::lock_guard<std::recursive_mutex> g(m_lock);
     return m_pSkinFile;
+}
+
+// ---- the life of skin files ---------------------------------------------------------------------
+
+CSkinManager::FileHold CSkinManager::HoldFile(CSkinFile* file)
+{
+    if (!file)
+        return nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> g(m_lock);
+        ++m_fileHolds[file];
+    }
+    return FileHold(file, [this](void* p) { ReleaseFile(static_cast<CSkinFile*>(p)); });
+}
+
+void CSkinManager::ReleaseFile(CSkinFile* file)
+{
+    {
+        std::lock_guard<std::recursive_mutex> g(m_lock);
+        auto it = m_fileHolds.find(file);
+        if (it == m_fileHolds.end() || --it->second > 0)
+            return;
+        m_fileHolds.erase(it);
+    }
+    FreeUnusedFiles();
+}
+
+void CSkinManager::RetireFile(CSkinFile* file)
+{
+    if (!file)
+        return;
+    {
+        std::lock_guard<std::recursive_mutex> g(m_lock);
+        m_retiredFiles.push_back(file);
+        m_bFilesRetired = true;
+    }
+    FreeUnusedFiles();
+}
+
+void CSkinManager::FreeUnusedFiles()
+{
+    // Asked at the end of every skin call: nothing to do is the common answer, found without
+    // the lock.
+    if (!m_bFilesRetired.load())
+        return;
+    std::vector<CSkinFile*> unused;
+    {
+        std::lock_guard<std::recursive_mutex> g(m_lock);
+        if (m_nBusy.load() > 0)
+            return;
+        for (auto it = m_retiredFiles.begin(); it != m_retiredFiles.end();) {
+            if (m_fileHolds.count(*it)) {
+                ++it;
+            } else {
+                unused.push_back(*it);
+                it = m_retiredFiles.erase(it);
+            }
+        }
+        m_bFilesRetired = !m_retiredFiles.empty();
+    }
+    // Freed outside the lock: a file's objects let go of what they made.
+    for (CSkinFile* file : unused)
+        delete file;
+}
+
+size_t CSkinManager::GetRetiredFileCount()
+{
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    return m_retiredFiles.size();
+}
+
+CSkinManager::Busy::Busy() { ++Instance().m_nBusy; }
+
+CSkinManager::Busy::~Busy()
+{
+    CSkinManager& manager = Instance();
+    if (--manager.m_nBusy == 0)
+        manager.FreeUnusedFiles();
 }
 
 CSkinWindow* CSkinManager::FindSkinnedAncestor(HWND hwnd)
@@ -433,7 +513,7 @@ int CSkinManager::ApplySkinToAllWindows(CSkinFile* file)
     if (m_pfnNotifier)
         m_pfnNotifier();
 
-    delete old;
+    RetireFile(old);
     SetSkinCurrentMinorVersion(file->GetMinorVersion());
     if (updateLocked)
         LockWindowUpdate(nullptr);
@@ -469,5 +549,5 @@ void CSkinManager::Cleanup()
     }
     for (CSkinWindow* skin : skins)
         CSkinWindow::Destroy(skin);
-    delete old;
+    RetireFile(old);
 }

@@ -1,14 +1,22 @@
 // The engine's single skin manager: the current skin file, every skinned window mapped to its
 // skin, the class-name table that tells what a window is, the attach and remove operations,
 // and the skinner factory that turns a type code into a new control skinner.
+//
+// The manager owns every skin file. Skins and their elements draw from objects of a file, and a
+// skin's code may run a loop or wait for an answer during which the whole skin is removed or
+// applied anew. So a file taken away (it stops being current) is freed only once nothing may use
+// it any more: no skin or element draws from it (HoldFile) and no skin code runs (Busy).
 #pragma once
 
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class CSkinFile;
 class CSkinObject;
@@ -58,6 +66,24 @@ public:
     // Number of mapped windows (for tests and diagnostics).
     size_t GetWindowCount();
 
+    // A skin or element drawing from an object of the file holds the file for as long as it
+    // keeps the hold (null for a null file). A file taken away is freed once no hold is left.
+    using FileHold = std::shared_ptr<void>;
+    FileHold HoldFile(CSkinFile* file);
+    // Files taken away but still held or not yet freed (for tests and diagnostics).
+    size_t GetRetiredFileCount();
+
+    // Skin code runs for the life of one: a window procedure of a skin, the engine's menu loop.
+    // Files taken away meanwhile are freed only once no skin code runs on any thread, since the
+    // code may hold objects of theirs it read before the call that took them away.
+    class Busy {
+    public:
+        Busy();
+        ~Busy();
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+    };
+
     // Sends the skin-change notices after a skin was applied. The engine installs this
     // (its list of windows registered for the notice); without one nothing is sent.
     using ChangeNotifier = void (*)();
@@ -75,10 +101,19 @@ private:
     BOOL AttachNew(HWND hwnd, const ObjectLookup& find, const SkinMaker& make, bool sendSysColor);
     // Removes a skin whose entry was already erased.
     static void ReleaseSkin(HWND hwnd, CSkinWindow* skin, BOOL destroying);
+    // The file is no longer current: freed now, or once it is no longer held nor skin code runs.
+    void RetireFile(CSkinFile* file);
+    void ReleaseFile(CSkinFile* file);
+    // Frees the retired files nothing holds, unless skin code runs.
+    void FreeUnusedFiles();
 
     std::recursive_mutex m_lock;
     std::map<HWND, CSkinWindow*> m_windows;
     std::map<std::string, int> m_classes;
     CSkinFile* m_pSkinFile;
     ChangeNotifier m_pfnNotifier = nullptr;
+    std::map<CSkinFile*, int> m_fileHolds;
+    std::vector<CSkinFile*> m_retiredFiles;
+    std::atomic<bool> m_bFilesRetired{false};  // m_retiredFiles is not empty
+    std::atomic<int> m_nBusy{0};
 };

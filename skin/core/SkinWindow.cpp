@@ -106,6 +106,9 @@ CSkinElement::~CSkinElement()
 CSkinObject* CSkinElement::SetSkinObject(CSkinObject* object)
 {
     CSkinObject* previous = m_pSkinObject;
+    CSkinFile* file = object ? object->GetOwner() : nullptr;
+    if (m_fileHold.get() != file)
+        m_fileHold = CSkinManager::Instance().HoldFile(file);
     m_pSkinObject = object;
     return previous;
 }
@@ -204,6 +207,7 @@ LRESULT CALLBACK CSkinWindow::StaticWindowProc(HWND hwnd, UINT msg, WPARAM wPara
             RemovePropA(hwnd, kPassOnProp);
         return next ? CallWindowProcA(next, hwnd, msg, wParam, lParam) : DefWindowProcA(hwnd, msg, wParam, lParam);
     }
+    const CSkinManager::Busy busy;
     ++self->m_nCallDepth;
     LRESULT result = self->WindowProc(msg, wParam, lParam);
     if (--self->m_nCallDepth == 0 && self->m_bDeletePending)

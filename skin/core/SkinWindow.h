@@ -10,6 +10,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 
 class CSkinObject;
@@ -89,6 +90,10 @@ public:
 protected:
     std::string m_strName;
     CSkinObject* m_pSkinObject = nullptr;
+
+private:
+    // Keeps the file of the object set last from being freed while this draws from it.
+    std::shared_ptr<void> m_fileHold;
 };
 
 // Makes a frame element (caption button 3, area 22, caption static 38) for a host window from
