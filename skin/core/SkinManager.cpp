@@ -290,6 +290,7 @@ BOOL CSkinManager::AttachNew(HWND hwnd, const ObjectLookup& find, const SkinMake
     }
     // Attaching sends messages and skins the controls: the map is not kept locked meanwhile,
     // so that no other thread waits on it while this one works.
+    const CSkinWindow::Hold hold(skin);
     skin->SetSkinObject(object);
     if (!skin->Attach(hwnd)) {
         // A failed attach leaves no entry behind.
@@ -300,7 +301,8 @@ BOOL CSkinManager::AttachNew(HWND hwnd, const ObjectLookup& find, const SkinMake
     if (sendSysColor)
         if (HWND top = GetAncestor(hwnd, GA_ROOT))
             SendMessageA(top, WM_SYSCOLORCHANGE, 0, 0);
-    return TRUE;
+    // The window's own answers may have taken the new skin away again.
+    return FindSkinWindow(hwnd) == skin;
 }
 
 BOOL CSkinManager::AttachFrameSkin(HWND hwnd, const char* name)
@@ -397,6 +399,7 @@ void CSkinManager::ReleaseSkin(HWND hwnd, CSkinWindow* skin, BOOL destroying)
 {
     if (!skin)
         return;
+    const CSkinWindow::Hold hold(skin);
     if (destroying)
         skin->DetachDestroyed();
     else
@@ -460,6 +463,7 @@ int CSkinManager::ApplySkinToAllWindows(CSkinFile* file)
             // Earlier steps may have removed or replaced this skin.
             if (FindSkinWindow(hwnd) != expected || !expected)
                 return;
+            const CSkinWindow::Hold hold(expected);
             if (!GetParent(hwnd))
                 SendMessageA(hwnd, WM_SYSCOLORCHANGE, 0, 0);
             if (FindSkinWindow(hwnd) != expected)
@@ -492,14 +496,16 @@ int CSkinManager::ApplySkinToAllWindows(CSkinFile* file)
         RemoveSkin(hwnd, FALSE);
 
     // Skins of the walk no longer attached to their entry's window go. Entries made since are
-    // attaches still in progress on their own threads, to objects of the new file.
+    // attaches still in progress on their own threads, to objects of the new file; so are
+    // skins of the walk whose attach this skin change interrupted, now given the new objects.
     std::vector<CSkinWindow*> stale;
     {
         std::lock_guard<std::recursive_mutex> g(m_lock);
         for (auto it = m_windows.begin(); it != m_windows.end();) {
             const std::pair<HWND, CSkinWindow*> entry(it->first, it->second);
             const bool walked = std::find(windows.begin(), windows.end(), entry) != windows.end();
-            if (walked && (!it->second || it->second->GetHwnd() != it->first)) {
+            CSkinWindow* skin = it->second;
+            if (walked && (!skin || (skin->GetHwnd() != it->first && !skin->IsBeingAttached()))) {
                 stale.push_back(it->second);
                 it = m_windows.erase(it);
             } else {
@@ -531,8 +537,10 @@ void CSkinManager::Cleanup()
         const HWND hwnd = entry.first;
         CSkinWindow* const expected = entry.second;
         auto detach = [&] {
-            if (expected && FindSkinWindow(hwnd) == expected)
+            if (expected && FindSkinWindow(hwnd) == expected) {
+                const CSkinWindow::Hold hold(expected);
                 expected->Detach();
+            }
         };
         if (!SkinRunOnWindowThread(hwnd, detach))
             detach();

@@ -2,10 +2,17 @@
 // skin, the class-name table that tells what a window is, the attach and remove operations,
 // and the skinner factory that turns a type code into a new control skinner.
 //
-// The manager owns every skin file. Skins and their elements draw from objects of a file, and a
-// skin's code may run a loop or wait for an answer during which the whole skin is removed or
-// applied anew. So a file taken away (it stops being current) is freed only once nothing may use
-// it any more: no skin or element draws from it (HoldFile) and no skin code runs (Busy).
+// Who owns what. The manager owns every window's skin (its map) and every skin file; a skin owns
+// its frame elements. Records point at each other (a control's skin at its host's, the host at
+// its controls' skins, every skin and element at objects of a file), and a skin's code may run a
+// loop or wait for an answer during which any of them is taken away: its own skin, its host's,
+// or the whole skin, removed or applied anew. So taking a record away and freeing it are two
+// steps. Taking it away is at once: a skin is detached and cut from every other skin through
+// CSkinWindow's one unlink path; a file stops being current. Freeing waits until nothing may
+// use the record any more: a skin until the last call into it has returned (CSkinWindow::Hold),
+// a file until no skin or element draws from it and no skin code runs (HoldFile, Busy). Code
+// that goes on after a call that may re-enter therefore always finds its own memory, and asks
+// whether it is still attached, never whether it still exists.
 #pragma once
 
 #include <windows.h>
