@@ -337,6 +337,7 @@ TEST_P(BusySkinnerTest, SurvivesItsSkinGoingInsideItsNoticeOrLoop)
     EXPECT_EQ(SkinOf(control) != nullptr, how == Removal::Reapplied);
     EXPECT_EQ(SkinOf(host) != nullptr, how == Removal::Own || how == Removal::Reapplied);
     EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(CSkinManager::Instance().GetRetiredFileCount(), 0u);
     // What is left behind takes a skin again.
     if (how == Removal::Everything)
         skin->Apply();

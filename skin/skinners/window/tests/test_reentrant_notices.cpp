@@ -284,6 +284,8 @@ TEST_P(BusyFrameTest, SurvivesTheSkinGoingInsideItsNoticeOrLoop)
     EXPECT_EQ(SkinOf(h) != nullptr, how == Removal::Reapplied);
     EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_EQ(GetWindow(h, GW_ENABLEDPOPUP), nullptr);
+    // Once nothing draws from the file taken away any more, it is freed.
+    EXPECT_EQ(CSkinManager::Instance().GetRetiredFileCount(), 0u);
     // The frame takes a skin again, and it works.
     if (how == Removal::Everything) {
         ASSERT_TRUE(LoadSkinFile(path.c_str())) << GetSkinLastError();
