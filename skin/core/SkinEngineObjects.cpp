@@ -456,6 +456,9 @@ HBRUSH WINAPI GetSkinSysColorBrush(int index) {
 
 int WINAPI TrackSkinPopupMenuEx(HMENU menu, const char* objectName, UINT flags, int x, int y, HWND owner,
                                 DWORD_PTR p1, DWORD_PTR p2, DWORD_PTR p3, DWORD_PTR p4, DWORD_PTR p5) {
+    // The loop is skin code: the object found here stays even if the owner's answers take the
+    // skin away.
+    const CSkinManager::Busy busy;
     CSkinFile* file = CSkinManager::Instance().GetSkinFile();
     CSkinObject* object = nullptr;
     if (objectName) {

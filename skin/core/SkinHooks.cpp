@@ -119,8 +119,10 @@ LRESULT CALLBACK CallWndProcHookProc(int code, WPARAM wParam, LPARAM lParam)
                         // thread waits inside the creation meanwhile, so the new window is
                         // quiet while it is subclassed.
                         SkinRunOnWindowThread(host, [&] {
-                            if (CSkinWindow* ancestor = manager.FindSkinWindow(host))
+                            if (CSkinWindow* ancestor = manager.FindSkinWindow(host)) {
+                                const CSkinWindow::Hold hold(ancestor);
                                 ancestor->SkinChildControl(hwnd, ancestor->GetSkinObject());
+                            }
                         });
                     } else if (std::strcmp(name, "ToolbarWindow32") == 0 && IsFloatingToolBar(parent)) {
                         manager.AttachFloatingToolBar(hwnd);

@@ -79,6 +79,8 @@ CSkinManager::~CSkinManager()
         delete entry.second;
     m_windows.clear();
     delete m_pSkinFile;
+    for (CSkinFile* file : m_retiredFiles)
+        delete file;
 }
 
 CSkinManager& CSkinManager::Instance()
@@ -171,6 +173,84 @@ CSkinFile* CSkinManager::GetSkinFile()
     return m_pSkinFile;
 }
 
+// ---- the life of skin files ---------------------------------------------------------------------
+
+CSkinManager::FileHold CSkinManager::HoldFile(CSkinFile* file)
+{
+    if (!file)
+        return nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> g(m_lock);
+        ++m_fileHolds[file];
+    }
+    return FileHold(file, [this](void* p) { ReleaseFile(static_cast<CSkinFile*>(p)); });
+}
+
+void CSkinManager::ReleaseFile(CSkinFile* file)
+{
+    {
+        std::lock_guard<std::recursive_mutex> g(m_lock);
+        auto it = m_fileHolds.find(file);
+        if (it == m_fileHolds.end() || --it->second > 0)
+            return;
+        m_fileHolds.erase(it);
+    }
+    FreeUnusedFiles();
+}
+
+void CSkinManager::RetireFile(CSkinFile* file)
+{
+    if (!file)
+        return;
+    {
+        std::lock_guard<std::recursive_mutex> g(m_lock);
+        m_retiredFiles.push_back(file);
+        m_bFilesRetired = true;
+    }
+    FreeUnusedFiles();
+}
+
+void CSkinManager::FreeUnusedFiles()
+{
+    // Asked at the end of every skin call: nothing to do is the common answer, found without
+    // the lock.
+    if (!m_bFilesRetired.load())
+        return;
+    std::vector<CSkinFile*> unused;
+    {
+        std::lock_guard<std::recursive_mutex> g(m_lock);
+        if (m_nBusy.load() > 0)
+            return;
+        for (auto it = m_retiredFiles.begin(); it != m_retiredFiles.end();) {
+            if (m_fileHolds.count(*it)) {
+                ++it;
+            } else {
+                unused.push_back(*it);
+                it = m_retiredFiles.erase(it);
+            }
+        }
+        m_bFilesRetired = !m_retiredFiles.empty();
+    }
+    // Freed outside the lock: a file's objects let go of what they made.
+    for (CSkinFile* file : unused)
+        delete file;
+}
+
+size_t CSkinManager::GetRetiredFileCount()
+{
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    return m_retiredFiles.size();
+}
+
+CSkinManager::Busy::Busy() { ++Instance().m_nBusy; }
+
+CSkinManager::Busy::~Busy()
+{
+    CSkinManager& manager = Instance();
+    if (--manager.m_nBusy == 0)
+        manager.FreeUnusedFiles();
+}
+
 CSkinWindow* CSkinManager::FindSkinnedAncestor(HWND hwnd)
 {
     std::lock_guard<std::recursive_mutex> g(m_lock);
@@ -210,6 +290,7 @@ BOOL CSkinManager::AttachNew(HWND hwnd, const ObjectLookup& find, const SkinMake
     }
     // Attaching sends messages and skins the controls: the map is not kept locked meanwhile,
     // so that no other thread waits on it while this one works.
+    const CSkinWindow::Hold hold(skin);
     skin->SetSkinObject(object);
     if (!skin->Attach(hwnd)) {
         // A failed attach leaves no entry behind.
@@ -220,7 +301,8 @@ BOOL CSkinManager::AttachNew(HWND hwnd, const ObjectLookup& find, const SkinMake
     if (sendSysColor)
         if (HWND top = GetAncestor(hwnd, GA_ROOT))
             SendMessageA(top, WM_SYSCOLORCHANGE, 0, 0);
-    return TRUE;
+    // The window's own answers may have taken the new skin away again.
+    return FindSkinWindow(hwnd) == skin;
 }
 
 BOOL CSkinManager::AttachFrameSkin(HWND hwnd, const char* name)
@@ -317,6 +399,7 @@ void CSkinManager::ReleaseSkin(HWND hwnd, CSkinWindow* skin, BOOL destroying)
 {
     if (!skin)
         return;
+    const CSkinWindow::Hold hold(skin);
     if (destroying)
         skin->DetachDestroyed();
     else
@@ -380,6 +463,7 @@ int CSkinManager::ApplySkinToAllWindows(CSkinFile* file)
             // Earlier steps may have removed or replaced this skin.
             if (FindSkinWindow(hwnd) != expected || !expected)
                 return;
+            const CSkinWindow::Hold hold(expected);
             if (!GetParent(hwnd))
                 SendMessageA(hwnd, WM_SYSCOLORCHANGE, 0, 0);
             if (FindSkinWindow(hwnd) != expected)
@@ -412,14 +496,16 @@ int CSkinManager::ApplySkinToAllWindows(CSkinFile* file)
         RemoveSkin(hwnd, FALSE);
 
     // Skins of the walk no longer attached to their entry's window go. Entries made since are
-    // attaches still in progress on their own threads, to objects of the new file.
+    // attaches still in progress on their own threads, to objects of the new file; so are
+    // skins of the walk whose attach this skin change interrupted, now given the new objects.
     std::vector<CSkinWindow*> stale;
     {
         std::lock_guard<std::recursive_mutex> g(m_lock);
         for (auto it = m_windows.begin(); it != m_windows.end();) {
             const std::pair<HWND, CSkinWindow*> entry(it->first, it->second);
             const bool walked = std::find(windows.begin(), windows.end(), entry) != windows.end();
-            if (walked && (!it->second || it->second->GetHwnd() != it->first)) {
+            CSkinWindow* skin = it->second;
+            if (walked && (!skin || (skin->GetHwnd() != it->first && !skin->IsBeingAttached()))) {
                 stale.push_back(it->second);
                 it = m_windows.erase(it);
             } else {
@@ -433,7 +519,7 @@ int CSkinManager::ApplySkinToAllWindows(CSkinFile* file)
     if (m_pfnNotifier)
         m_pfnNotifier();
 
-    delete old;
+    RetireFile(old);
     SetSkinCurrentMinorVersion(file->GetMinorVersion());
     if (updateLocked)
         LockWindowUpdate(nullptr);
@@ -451,8 +537,10 @@ void CSkinManager::Cleanup()
         const HWND hwnd = entry.first;
         CSkinWindow* const expected = entry.second;
         auto detach = [&] {
-            if (expected && FindSkinWindow(hwnd) == expected)
+            if (expected && FindSkinWindow(hwnd) == expected) {
+                const CSkinWindow::Hold hold(expected);
                 expected->Detach();
+            }
         };
         if (!SkinRunOnWindowThread(hwnd, detach))
             detach();
@@ -469,5 +557,5 @@ void CSkinManager::Cleanup()
     }
     for (CSkinWindow* skin : skins)
         CSkinWindow::Destroy(skin);
-    delete old;
+    RetireFile(old);
 }

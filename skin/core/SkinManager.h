@@ -1,14 +1,29 @@
 // The engine's single skin manager: the current skin file, every skinned window mapped to its
 // skin, the class-name table that tells what a window is, the attach and remove operations,
 // and the skinner factory that turns a type code into a new control skinner.
+//
+// Who owns what. The manager owns every window's skin (its map) and every skin file; a skin owns
+// its frame elements. Records point at each other (a control's skin at its host's, the host at
+// its controls' skins, every skin and element at objects of a file), and a skin's code may run a
+// loop or wait for an answer during which any of them is taken away: its own skin, its host's,
+// or the whole skin, removed or applied anew. So taking a record away and freeing it are two
+// steps. Taking it away is at once: a skin is detached and cut from every other skin through
+// CSkinWindow's one unlink path; a file stops being current. Freeing waits until nothing may
+// use the record any more: a skin until the last call into it has returned (CSkinWindow::Hold),
+// a file until no skin or element draws from it and no skin code runs (HoldFile, Busy). Code
+// that goes on after a call that may re-enter therefore always finds its own memory, and asks
+// whether it is still attached, never whether it still exists.
 #pragma once
 
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class CSkinFile;
 class CSkinObject;
@@ -58,6 +73,24 @@ public:
     // Number of mapped windows (for tests and diagnostics).
     size_t GetWindowCount();
 
+    // A skin or element drawing from an object of the file holds the file for as long as it
+    // keeps the hold (null for a null file). A file taken away is freed once no hold is left.
+    using FileHold = std::shared_ptr<void>;
+    FileHold HoldFile(CSkinFile* file);
+    // Files taken away but still held or not yet freed (for tests and diagnostics).
+    size_t GetRetiredFileCount();
+
+    // Skin code runs for the life of one: a window procedure of a skin, the engine's menu loop.
+    // Files taken away meanwhile are freed only once no skin code runs on any thread, since the
+    // code may hold objects of theirs it read before the call that took them away.
+    class Busy {
+    public:
+        Busy();
+        ~Busy();
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+    };
+
     // Sends the skin-change notices after a skin was applied. The engine installs this
     // (its list of windows registered for the notice); without one nothing is sent.
     using ChangeNotifier = void (*)();
@@ -75,10 +108,19 @@ private:
     BOOL AttachNew(HWND hwnd, const ObjectLookup& find, const SkinMaker& make, bool sendSysColor);
     // Removes a skin whose entry was already erased.
     static void ReleaseSkin(HWND hwnd, CSkinWindow* skin, BOOL destroying);
+    // The file is no longer current: freed now, or once it is no longer held nor skin code runs.
+    void RetireFile(CSkinFile* file);
+    void ReleaseFile(CSkinFile* file);
+    // Frees the retired files nothing holds, unless skin code runs.
+    void FreeUnusedFiles();
 
     std::recursive_mutex m_lock;
     std::map<HWND, CSkinWindow*> m_windows;
     std::map<std::string, int> m_classes;
     CSkinFile* m_pSkinFile;
     ChangeNotifier m_pfnNotifier = nullptr;
+    std::map<CSkinFile*, int> m_fileHolds;
+    std::vector<CSkinFile*> m_retiredFiles;
+    std::atomic<bool> m_bFilesRetired{false};  // m_retiredFiles is not empty
+    std::atomic<int> m_nBusy{0};
 };

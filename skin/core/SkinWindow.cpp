@@ -106,6 +106,9 @@ CSkinElement::~CSkinElement()
 CSkinObject* CSkinElement::SetSkinObject(CSkinObject* object)
 {
     CSkinObject* previous = m_pSkinObject;
+    CSkinFile* file = object ? object->GetOwner() : nullptr;
+    if (m_fileHold.get() != file)
+        m_fileHold = CSkinManager::Instance().HoldFile(file);
     m_pSkinObject = object;
     return previous;
 }
@@ -147,15 +150,7 @@ CSkinWindow::CSkinWindow() = default;
 CSkinWindow::~CSkinWindow()
 {
     DeleteElements();
-    // Neither the host nor the child skins may keep a pointer to this one.
-    if (m_pChildHost) {
-        auto& map = m_pChildHost->m_childControls;
-        for (auto it = map.begin(); it != map.end();)
-            it = it->second == this ? map.erase(it) : std::next(it);
-    }
-    for (auto& entry : m_childControls)
-        if (entry.second && entry.second->m_pChildHost == this)
-            entry.second->m_pChildHost = nullptr;
+    Unlink();
     // A skin deleted while still attached lets go of its window first, so that no message
     // finds it through the property afterwards. The window keeps (and frees) its region.
     if (m_hWnd && m_pfnSaved && IsWindow(m_hWnd) && FromHandle(m_hWnd) == this)
@@ -188,9 +183,30 @@ void CSkinWindow::Destroy(CSkinWindow* skin)
     if (!skin)
         return;
     if (skin->m_nCallDepth > 0)
-        skin->m_bDeletePending = true;  // the outermost window procedure deletes it
+        skin->m_bDeletePending = true;  // the last hold deletes it
     else
         delete skin;
+}
+
+CSkinWindow::Hold::Hold(CSkinWindow* skin) : m_skin(skin)
+{
+    if (m_skin)
+        ++m_skin->m_nCallDepth;
+}
+
+CSkinWindow::Hold::~Hold()
+{
+    CSkinWindow* skin = m_skin;
+    if (!skin || --skin->m_nCallDepth > 0 || !skin->m_bDeletePending)
+        return;
+    // Taken away while it was still being attached: the attach went on to the end after that,
+    // so the window is given back properly before the skin goes.
+    if (skin->m_hWnd && skin->m_pfnSaved && !skin->m_bDestroyed && FromHandle(skin->m_hWnd) == skin) {
+        ++skin->m_nCallDepth;
+        skin->Detach();
+        --skin->m_nCallDepth;
+    }
+    delete skin;
 }
 
 LRESULT CALLBACK CSkinWindow::StaticWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -204,11 +220,8 @@ LRESULT CALLBACK CSkinWindow::StaticWindowProc(HWND hwnd, UINT msg, WPARAM wPara
             RemovePropA(hwnd, kPassOnProp);
         return next ? CallWindowProcA(next, hwnd, msg, wParam, lParam) : DefWindowProcA(hwnd, msg, wParam, lParam);
     }
-    ++self->m_nCallDepth;
-    LRESULT result = self->WindowProc(msg, wParam, lParam);
-    if (--self->m_nCallDepth == 0 && self->m_bDeletePending)
-        delete self;
-    return result;
+    const Hold hold(self);
+    return self->WindowProc(msg, wParam, lParam);
 }
 
 LRESULT CSkinWindow::CallSaved(UINT msg, WPARAM wParam, LPARAM lParam)
@@ -261,15 +274,9 @@ LRESULT CSkinWindow::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
             return ::SendMessageA(control, msg, wParam, lParam);
         return CallSaved(msg, wParam, lParam);
     }
-    case WM_SKIN_CONTROLGOING: {
-        auto it = m_childControls.find(reinterpret_cast<HWND>(wParam));
-        if (it != m_childControls.end()) {
-            if (it->second && it->second->m_pChildHost == this)
-                it->second->m_pChildHost = nullptr;
-            m_childControls.erase(it);
-        }
+    case WM_SKIN_CONTROLGOING:
+        UnlinkChild(reinterpret_cast<HWND>(wParam));
         return 0;
-    }
     case WM_SKIN_MENUKEY:
         return OnMenuKey(wParam, lParam);
     default:
@@ -336,14 +343,59 @@ BOOL CSkinWindow::Attach(HWND hwnd)
     return TRUE;
 }
 
-void CSkinWindow::ReleaseChildControl(HWND child)
+// ---- links between a host and its controls' skins ---------------------------------------------------
+//
+// A host's map entry for a control and the control skin's pointer back to the host are made
+// and cut together, here and nowhere else: whichever of the two skins goes first (removed,
+// replaced by a skin change, its window destroyed, each maybe while the other one's code waits
+// for an answer), the other is left pointing at nothing. The skins themselves are freed later
+// (Destroy), so cutting never frees anything.
+
+void CSkinWindow::LinkChild(HWND child, CSkinWindow* skin)
+{
+    UnlinkChild(child);
+    if (!skin)
+        return;
+    if (skin->m_pChildHost && skin->m_pChildHost != this)
+        skin->UnlinkFromHost();
+    m_childControls[child] = skin;
+    skin->m_pChildHost = this;
+}
+
+void CSkinWindow::UnlinkChild(HWND child)
 {
     auto it = m_childControls.find(child);
-    if (it != m_childControls.end()) {
-        if (it->second && it->second->m_pChildHost == this)
-            it->second->m_pChildHost = nullptr;
-        m_childControls.erase(it);
-    }
+    if (it == m_childControls.end())
+        return;
+    if (it->second && it->second->m_pChildHost == this)
+        it->second->m_pChildHost = nullptr;
+    m_childControls.erase(it);
+}
+
+void CSkinWindow::UnlinkFromHost()
+{
+    CSkinWindow* host = m_pChildHost;
+    if (!host)
+        return;
+    std::vector<HWND> entries;
+    for (auto& entry : host->m_childControls)
+        if (entry.second == this)
+            entries.push_back(entry.first);
+    for (HWND child : entries)
+        host->UnlinkChild(child);
+    m_pChildHost = nullptr;
+}
+
+void CSkinWindow::Unlink()
+{
+    UnlinkFromHost();
+    while (!m_childControls.empty())
+        UnlinkChild(m_childControls.begin()->first);
+}
+
+void CSkinWindow::ReleaseChildControl(HWND child)
+{
+    UnlinkChild(child);
     CSkinManager::Instance().RemoveSkin(child, FALSE);
 }
 
@@ -362,12 +414,13 @@ void CSkinWindow::Detach()
     if (!m_hWnd)
         return;
     LeaveHostOfOtherThread();
+    UnlinkFromHost();
     CSkinManager& manager = CSkinManager::Instance();
     // The window list is taken first: removing skins repaints and may change it.
     std::vector<HWND> descendants;
     CollectDescendants(m_hWnd, descendants);
     for (HWND child : descendants) {
-        m_childControls.erase(child);
+        UnlinkChild(child);
         manager.RemoveSkin(child, FALSE);
     }
     // Whatever is left was re-parented elsewhere; each one is released, not just the first.
@@ -376,7 +429,7 @@ void CSkinWindow::Detach()
         left.push_back(entry.first);
     for (HWND child : left)
         ReleaseChildControl(child);
-    m_childControls.clear();
+    Unlink();
 
     if (m_pfnSaved) {
         HWND hwnd = m_hWnd;
@@ -414,10 +467,7 @@ void CSkinWindow::DetachDestroyed()
             SkinSetWindowProc(m_hWnd, m_pfnSaved);
         RemovePropA(m_hWnd, kObjectProp);
     }
-    for (auto& entry : m_childControls)
-        if (entry.second && entry.second->m_pChildHost == this)
-            entry.second->m_pChildHost = nullptr;
-    m_childControls.clear();
+    Unlink();
     m_hWnd = nullptr;
     m_pfnSaved = nullptr;
     m_hRegion = nullptr;  // the window frees its own region
@@ -545,25 +595,24 @@ bool CSkinWindow::SkinChildControl(HWND child, CSkinObject* windowObject)
             delete skinner;  // the control is skinned already
             return true;
         }
+        const Hold hold(skinner);
         skinner->SetSkinObject(object);
-        m_childControls[child] = skinner;
-        skinner->m_pChildHost = this;
+        LinkChild(child, skinner);
         if (!skinner->Attach(child)) {
             // A control that refused its skinner is not left registered with a dead skin.
-            m_childControls.erase(child);
-            skinner->m_pChildHost = nullptr;
+            skinner->UnlinkFromHost();
             manager.UnregisterWindow(child, skinner);
             CSkinWindow::Destroy(skinner);
         }
         return true;
     }
     CSkinWindow* skinner = it->second;
-    if (skinner && skinner->GetHwnd() == child && manager.FindSkinWindow(child) == skinner) {
+    if (skinner && (skinner->GetHwnd() == child || skinner->IsBeingAttached()) &&
+        manager.FindSkinWindow(child) == skinner) {
+        const Hold hold(skinner);
         skinner->SetSkinObject(object);
     } else {
-        if (skinner && skinner->m_pChildHost == this)
-            skinner->m_pChildHost = nullptr;
-        m_childControls.erase(it);
+        UnlinkChild(child);
     }
     return true;
 }

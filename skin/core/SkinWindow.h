@@ -10,7 +10,10 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
+
+#include "SkinManager.h"
 
 class CSkinObject;
 class CSkinFile;
@@ -89,6 +92,10 @@ public:
 protected:
     std::string m_strName;
     CSkinObject* m_pSkinObject = nullptr;
+
+private:
+    // Keeps the file of the object set last from being freed while this draws from it.
+    std::shared_ptr<void> m_fileHold;
 };
 
 // Makes a frame element (caption button 3, area 22, caption static 38) for a host window from
@@ -131,9 +138,25 @@ public:
     // A control whose skin the program took away keeps its own look when the skin of its parent
     // changes or is applied again; asking for a skin for the control itself ends that.
     static void KeepPlain(HWND hwnd);
-    // Deletes the skin now, or, while one of its window procedures is still running, as soon
-    // as the outermost one returns. The skin must already be out of the manager's map.
+    // Deletes the skin now, or, while a call into it still runs, as soon as the last one
+    // returns. The skin must already be out of the manager's map.
     static void Destroy(CSkinWindow* skin);
+
+    // Held for the length of every call into a skin: by its window procedure, and by whoever
+    // else calls a skin that may send messages (attaching it, giving it a skin change, skinning
+    // a host's new control). A skin taken away meanwhile is freed when the last hold goes; the
+    // hold also counts as skin code running for the skin files (CSkinManager::Busy).
+    class Hold {
+    public:
+        explicit Hold(CSkinWindow* skin);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        CSkinManager::Busy m_busy;
+        CSkinWindow* m_skin;
+    };
 
     // Attaches, re-skins or removes the skinner of one child control (and of its children).
     bool SkinChildControl(HWND child, CSkinObject* windowObject);
@@ -266,10 +289,20 @@ private:
     friend class CSkinManager;
     // The destroying detach: the procedure and the property are put back, nothing is redrawn.
     void DetachDestroyed();
+    // The one place where a host and its controls' skins are linked and cut apart (both ways).
+    void LinkChild(HWND child, CSkinWindow* skin);
+    void UnlinkChild(HWND child);
+    void UnlinkFromHost();
+    // Cuts every link to and from this skin: its host forgets it, and its controls' skins
+    // forget their host. Both detaches and the destructor do it.
+    void Unlink();
     // A host on another thread is told to forget this control on its own thread.
     void LeaveHostOfOtherThread();
+    // Made for a window and held by the call attaching it, which has not reached the window yet
+    // (a control skinner asks the parent first): not a skin that let go of its window.
+    bool IsBeingAttached() const { return !m_hWnd && m_nCallDepth > 0 && !m_bDeletePending; }
 
-    int m_nCallDepth = 0;         // window procedures of this skin on the stack
+    int m_nCallDepth = 0;         // holds: calls into this skin on the stack
     bool m_bDeletePending = false;
     CSkinWindow* m_pChildHost = nullptr;  // the window whose child-control map holds this skin
 };

@@ -232,8 +232,10 @@ LRESULT CALLBACK CSkinTooltip::TooltipWndProc(HWND hwnd, UINT msg, WPARAM wParam
             tip->m_hWnd = hwnd;
         }
     }
-    if (auto* tip = static_cast<CSkinTooltip*>(GetPropA(hwnd, kThisProp)))
+    if (auto* tip = static_cast<CSkinTooltip*>(GetPropA(hwnd, kThisProp))) {
+        const CSkinManager::Busy busy;
         return tip->WindowProc(msg, wParam, lParam);
+    }
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 

@@ -107,6 +107,7 @@ void CSkinFrameWnd::AttachMdiClient()
             delete skin;
             return;
         }
+        const CSkinWindow::Hold hold(skin);
         if (!skin->Attach(child)) {
             manager.UnregisterWindow(child, skin);
             CSkinWindow::Destroy(skin);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "SkinManager.h"
 #include "SkinMonitors.h"
 
 namespace {
@@ -237,8 +238,10 @@ LRESULT CALLBACK CSkinPopupMenu::PopupWndProc(HWND hwnd, UINT msg, WPARAM wParam
             popup->m_hWnd = hwnd;
         }
     }
-    if (auto* popup = static_cast<CSkinPopupMenu*>(GetPropA(hwnd, kThisProp)))
+    if (auto* popup = static_cast<CSkinPopupMenu*>(GetPropA(hwnd, kThisProp))) {
+        const CSkinManager::Busy busy;
         return popup->WindowProc(msg, wParam, lParam);
+    }
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 

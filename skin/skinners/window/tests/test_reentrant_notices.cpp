@@ -3,6 +3,7 @@
 // was deleted (these faults show as use after free under the sanitizer build).
 #include <functional>
 
+#include "SkinPopupMenu.h"
 #include "frame_test_support.h"
 
 namespace wintest {
@@ -183,6 +184,129 @@ TEST_F(ReentrantNoticeTest, AnOpenPopupSurvivesTheOwnerRemovingTheSkinInAnswerTo
     EXPECT_EQ(Pending().done, 1);
     ExpectWorkingFrame(h, false);
 }
+
+// ---- every loop and notice of the frame's skin, and every way the skin can go ----------------------
+
+enum class Removal { Window, Reapplied, Everything };
+
+// A part of the frame's skin busy with something of its own: `act` makes it send the message
+// (or run the loop in which the message comes) that the frame answers by taking the skin away.
+struct BusyPart {
+    const char* name;
+    UINT message;
+    void (*act)(class BusyFrameTest& test, HWND frame);
+};
+
+class BusyFrameTest : public ReentrantNoticeTest, public ::testing::WithParamInterface<std::tuple<int, Removal>> {
+public:
+    void AddObjects(std::vector<std::unique_ptr<CSkinObject>>& objects) override
+    {
+        ReentrantNoticeTest::AddObjects(objects);
+        auto popup = std::make_unique<CSkinPopupMenuObject>();
+        popup->SetName("PopupMenu");
+        objects.push_back(std::move(popup));
+    }
+    void PressAndRelease(HWND h, const char* button)
+    {
+        const POINT at = Middle(ElementRect(h, button));
+        MoveTo(h, at);
+        Press(h, at, true);
+        Press(h, at, false);
+    }
+    using ReentrantNoticeTest::Click;
+    using ReentrantNoticeTest::ElementRect;
+    using ReentrantNoticeTest::ItemRect;
+    using ReentrantNoticeTest::Key;
+    using ReentrantNoticeTest::Middle;
+    void Remove(Removal how, HWND frame)
+    {
+        switch (how) {
+        case Removal::Window: ASSERT_TRUE(RemoveWindowSkin(frame)); break;
+        case Removal::Reapplied: ASSERT_TRUE(LoadSkinFile(path.c_str())) << GetSkinLastError(); break;
+        case Removal::Everything: CSkinManager::Instance().Cleanup(); break;
+        }
+    }
+};
+
+const BusyPart kBusyParts[] = {
+    {"CaptionButtonPress", WM_SKINELEMENT_LDOWN, [](BusyFrameTest& t, HWND h) { t.PressAndRelease(h, "Cmd"); }},
+    {"CaptionButtonRelease", WM_SKINELEMENT_LUP, [](BusyFrameTest& t, HWND h) { t.PressAndRelease(h, "Pin"); }},
+    {"MenuBarOpening", WM_INITMENUPOPUP,
+     [](BusyFrameTest& t, HWND h) {
+         t.Click(h, BusyFrameTest::Middle(t.ItemRect(h, "&File")));
+         BusyFrameTest::Key(VK_ESCAPE);
+     }},
+    {"MenuBarPopupKeys", WM_MENUSELECT,
+     [](BusyFrameTest& t, HWND h) {
+         t.Click(h, BusyFrameTest::Middle(t.ItemRect(h, "&File")));
+         BusyFrameTest::Key(VK_DOWN);
+         BusyFrameTest::Key(VK_ESCAPE);
+     }},
+    // The engine's own menu loop, for a popup the program tracks and for the system menu.
+    {"TrackedPopupLoop", WM_MENUSELECT,
+     [](BusyFrameTest&, HWND h) {
+         HMENU menu = CreatePopupMenu();
+         AppendMenuA(menu, MF_STRING, 601, "&One");
+         AppendMenuA(menu, MF_STRING, 602, "&Two");
+         WinTestIdleScript script({[](int, HWND) { WinTestKeyPress(VK_DOWN); },
+                                   [](int, HWND) { WinTestKeyPress(VK_DOWN); },
+                                   [](int, HWND) { WinTestKeyPress(VK_ESCAPE); }});
+         TrackSkinPopupMenu(menu, TPM_RETURNCMD, 100, 100, h);
+         DestroyMenu(menu);
+     }},
+    {"TrackedPopupOpening", WM_INITMENUPOPUP,
+     [](BusyFrameTest&, HWND h) {
+         HMENU menu = CreatePopupMenu();
+         AppendMenuA(menu, MF_STRING, 601, "&One");
+         WinTestIdleScript script({[](int, HWND) { WinTestKeyPress(VK_ESCAPE); }});
+         TrackSkinPopupMenu(menu, TPM_RETURNCMD, 100, 100, h);
+         DestroyMenu(menu);
+     }},
+    {"SystemMenuLoop", WM_MENUSELECT,
+     [](BusyFrameTest& t, HWND h) {
+         WinTestIdleScript script({[](int, HWND) { WinTestKeyPress(VK_DOWN); },
+                                   [](int, HWND) { WinTestKeyPress(VK_DOWN); },
+                                   [](int, HWND) { WinTestKeyPress(VK_ESCAPE); }});
+         t.Click(h, BusyFrameTest::Middle(t.ElementRect(h, "Sys")));
+     }},
+};
+
+TEST_P(BusyFrameTest, SurvivesTheSkinGoingInsideItsNoticeOrLoop)
+{
+    const BusyPart& busy = kBusyParts[std::get<0>(GetParam())];
+    const Removal how = std::get<1>(GetParam());
+    HWND h = AnsweringFrame(busy.message, [&](HWND w) { Remove(how, w); });
+    busy.act(*this, h);
+    EXPECT_EQ(Pending().done, 1);
+    Pending() = Answer();
+    WinTestPumpUntilIdle();
+    ASSERT_TRUE(IsWindow(h));
+    EXPECT_EQ(SkinOf(h) != nullptr, how == Removal::Reapplied);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(GetWindow(h, GW_ENABLEDPOPUP), nullptr);
+    // Once nothing draws from the file taken away any more, it is freed.
+    EXPECT_EQ(CSkinManager::Instance().GetRetiredFileCount(), 0u);
+    // The frame takes a skin again, and it works.
+    if (how == Removal::Everything) {
+        ASSERT_TRUE(LoadSkinFile(path.c_str())) << GetSkinLastError();
+    }
+    if (how != Removal::Reapplied) {
+        ASSERT_TRUE(SetWindowSkin(h, "FrameWnd")) << GetSkinLastError();
+    }
+    ExpectWorkingFrame(h, true);
+}
+
+std::string BusyPartName(const ::testing::TestParamInfo<std::tuple<int, Removal>>& info)
+{
+    static const char* const kHow[] = {"Window", "Reapplied", "Everything"};
+    return std::string(kBusyParts[std::get<0>(info.param)].name) + "_" + kHow[int(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPart, BusyFrameTest,
+                         ::testing::Combine(::testing::Range(0, int(std::size(kBusyParts))),
+                                            ::testing::Values(Removal::Window, Removal::Reapplied,
+                                                              Removal::Everything)),
+                         BusyPartName);
 
 }  // namespace
 }  // namespace wintest
