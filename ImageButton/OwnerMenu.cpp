@@ -439,16 +439,17 @@ void COwnerMenu::MeasureItem(LPMEASUREITEMSTRUCT lpMIS) {
     HGDIOBJ old = nullptr;
     const int version = GetVersionClass();
     if (font && version >= 2) old = ::SelectObject(dc, font);
-    std::string text = Narrow(data->TextWide());
     SIZE size{0, 0};
     if (version == 0) {
+        std::string text = Narrow(data->TextWide());
         RECT r{0, 0, 0, 0};
         ::DrawTextA(dc, text.c_str(), -1, &r, DT_SINGLELINE | DT_VCENTER | DT_CALCRECT);
         size.cx = r.right - r.left + 3;
         size.cy = r.bottom - r.top;
         if (!text.empty()) size.cx += size.cx / int(text.size()) * 3;
     } else {
-        ::GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), &size);
+        const WCHAR* text = data->TextWide();
+        ::GetTextExtentPoint32W(dc, text ? text : u"", text ? ::lstrlenW(text) : 0, &size);
     }
     if (old) ::SelectObject(dc, old);
     ::ReleaseDC(wnd, dc);

@@ -1,7 +1,6 @@
 #include "Utilities.h"
 
 #include <sys/stat.h>
-#include <syslog.h>
 
 #include <cerrno>
 #include <cstdarg>
@@ -145,10 +144,11 @@ void ReportEventLog(WORD type, LPCSTR format, ...) {
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    int priority = type == 1 ? LOG_ERR : type == 2 ? LOG_WARNING : LOG_INFO;
-    ::openlog("Velmora video", LOG_PID, LOG_USER);
-    ::syslog(priority, "%s", text);
-    ::closelog();
+    HANDLE source = ::RegisterEventSourceA(nullptr, "Velmora video");
+    if (!source) return;
+    LPCSTR strings[1] = {text};
+    ::ReportEventA(source, type, 0, 0, nullptr, 1, 0, strings, nullptr);
+    ::DeregisterEventSource(source);
 }
 
 BOOL ReadRegistryDefault(HKEY root, LPCSTR subkey, LPSTR buffer) {

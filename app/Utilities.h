@@ -48,8 +48,8 @@ LPCSTR FormatSeconds(int seconds);
 // Whether a file (not a folder) exists at `path`.
 BOOL FileExists(LPCSTR path);
 
-// Writes a formatted line to the system log under the source "Velmora video"; `type` is an
-// event type (1 error, 2 warning, 4 information).
+// Writes a formatted line to the event log (the system log here) under the source "Velmora
+// video"; `type` is an EVENTLOG_* event type.
 void ReportEventLog(WORD type, LPCSTR format, ...) __attribute__((format(printf, 2, 3)));
 
 // The default value of `subkey` under `root`, into `buffer` of MAX_PATH bytes.

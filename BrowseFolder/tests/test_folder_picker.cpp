@@ -2,6 +2,7 @@
 // injected clicks, cancel, an item without a usable path, and the flags it passes on.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "FolderPicker.h"
@@ -84,6 +85,15 @@ TEST_F(FolderPickerTest, AnItemWithoutAUsableFileSystemPathGivesOne) {
     WinTestScriptFolder(deep.c_str());
     CFolderPicker picker;
     char path[MAX_PATH] = "kept";
+    EXPECT_EQ(picker.Show(owner, path), 1);
+    EXPECT_STREQ(path, "kept");
+    // At the buffer's edge: MAX_PATH - 1 bytes fit with the terminator, MAX_PATH bytes do not.
+    const std::string fits = "/" + std::string(MAX_PATH - 2, 'w');
+    WinTestScriptFolder(fits.c_str());
+    EXPECT_EQ(picker.Show(owner, path), 2);
+    EXPECT_EQ(std::string(path), fits);
+    std::strcpy(path, "kept");
+    WinTestScriptFolder((fits + "w").c_str());
     EXPECT_EQ(picker.Show(owner, path), 1);
     EXPECT_STREQ(path, "kept");
 }

@@ -145,12 +145,19 @@ TEST_F(CellListTest, ClickingACheckBoxTogglesItAndTellsTheParentRowAndColumn) {
     ASSERT_EQ(host.Count(WM_CELLLIST_CHECKBOX_CLICKED), 3);
     EXPECT_EQ(host.sent[2].row, WPARAM(1));
     EXPECT_EQ(host.sent[2].col, LPARAM(kStatus));
-    // A text cell sends nothing; the first row was never touched.
+    // A text cell sends nothing, even at its first pixel beside the check box cell; the first
+    // row was never touched.
     Click(0, kName);
+    WinTestClick(list.m_hWnd, WINTEST_LEFT, Cell(0, kName).left, Middle(0, kName).y);
+    Pump();
     EXPECT_EQ(host.Count(WM_CELLLIST_CHECKBOX_CLICKED), 3);
     EXPECT_EQ(list.GetCheckbox(0, kCheck), 1);
     // The click still reaches the list view: the row is selected.
     EXPECT_EQ(list.GetCurSel(), 0);
+    // The check box cell reaches up to its last pixel.
+    WinTestClick(list.m_hWnd, WINTEST_LEFT, Cell(0, kCheck).right - 1, Middle(0, kCheck).y);
+    Pump();
+    EXPECT_EQ(list.GetCheckbox(0, kCheck), 0);
 }
 
 TEST_F(CellListTest, TheParentReadsTheNewStateInsideTheNotification) {

@@ -16,12 +16,13 @@ protected:
         ASSERT_TRUE(list.SetComboBox(0, kSize, TRUE, &choices, 4, 1));
         Pump();
     }
-    // Selects the row, then presses the cell's drop-down button.
-    void Drop(int row = 0) {
+    // Selects the row, then presses the cell's drop-down button `from_right` pixels left of the
+    // cell's right edge.
+    void Drop(int row = 0, int from_right = 6) {
         Click(row, kName);
         Advance(600);  // the next click is not a double click
         CRect c = Cell(row, kSize);
-        WinTestClick(list.m_hWnd, WINTEST_LEFT, c.right - 6, c.CenterPoint().y);
+        WinTestClick(list.m_hWnd, WINTEST_LEFT, c.right - from_right, c.CenterPoint().y);
         Pump();
         Advance(200);
     }
@@ -41,7 +42,12 @@ TEST_F(CellListComboTest, SettingUpACellShowsItsInitialChoice) {
 }
 
 TEST_F(CellListComboTest, TheButtonOpensTheListUnderTheCellWithTheCurrentChoice) {
-    Drop();
+    // The button is the square at the cell's right end: one pixel left of it is the text.
+    const int side = Cell(0, kSize).Height();
+    Drop(0, side + 1);
+    EXPECT_FALSE(IsOpen());
+    Advance(600);
+    Drop(0, side);
     ASSERT_TRUE(IsOpen());
     CCellComboList* popup = list.GetComboList();
     EXPECT_TRUE(::IsWindowVisible(popup->m_hWnd));

@@ -157,6 +157,12 @@ TEST(ImageButtonLayout, EachAlignmentPlacesImageAndCaption) {
         EXPECT_EQ(img, CRect(c.image));
         EXPECT_EQ(cap, CRect(c.caption));
     }
+    // Centred in an odd space, the image takes the left and upper of the two middle places.
+    b.SetAlign(1, FALSE);
+    RECT odd{0, 0, 101, 41};
+    CRect odd_cap(odd), odd_img;
+    b.PlaceImage(FALSE, &odd, &odd_cap, FALSE, 16, 16, &odd_img);
+    EXPECT_EQ(odd_img, CRect(42, 12, 58, 28));
     // A pressed push button shifts the image by the pressed offset of its style.
     b.SetAlign(3, FALSE);
     CRect cap(item), img;
@@ -241,6 +247,13 @@ TEST_F(ImageButtonTest, GreyOutCopyAndIconsChosenByHover) {
     EXPECT_EQ(Capture(icons.m_hWnd).At(20, 20), kRed);
     Away();
     EXPECT_FALSE(icons.IsHovering());
+    EXPECT_EQ(Capture(icons.m_hWnd).At(20, 20), kBlue);
+    // Pressed with the mouse away (from the keyboard), it shows its in icon as well.
+    icons.SetState(TRUE);
+    Pump();
+    EXPECT_EQ(Capture(icons.m_hWnd).At(20, 20), kRed);
+    icons.SetState(FALSE);
+    Pump();
     EXPECT_EQ(Capture(icons.m_hWnd).At(20, 20), kBlue);
     // A disabled icon is drawn in the disabled look, neither of its own colours.
     icons.EnableWindow(FALSE);

@@ -139,6 +139,7 @@ TEST_F(PercentProgressTest, ThePercentageFollowsPositionAndRangeExactly) {
     } cases[] = {
         {0, 100, 29, 29, "29%"},  // not 28: the share is taken in exact integers
         {10, 60, 35, 50, "50%"},    {-50, 50, 0, 50, "50%"},   {0, 3, 1, 33, "33%"},
+        {0, 8, 3, 37, "37%"},  // 37.5: cut, not rounded up
         {0, 100, 150, 100, "100%"}, {0, 100, -20, 0, "0%"},    {-2000000000, 2000000000, 2000000000, 100, "100%"},
     };
     for (const Case& c : cases) {

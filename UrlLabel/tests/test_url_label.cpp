@@ -170,13 +170,15 @@ TEST_F(UrlLabelTest, HoverColourAndUnderlineFollowTheMouseOnTheClock) {
     EXPECT_EQ(TextColour(link), RGB(255, 0, 0));
     EXPECT_TRUE(Underlined(link));
 
-    // Still inside: a tick changes nothing.
-    WinTestMouseMove(h, 3, 3);
+    // Still inside, up to the last pixel: a tick changes nothing.
+    CRect client;
+    ::GetClientRect(h, &client);
+    WinTestMouseMove(h, client.right - 1, client.bottom - 1);
     WinTestAdvanceClock(100);
     WinTestPumpUntilIdle();
     EXPECT_TRUE(link.IsOver());
 
-    WinTestMouseMove(parent.m_hWnd, 5, 5);
+    WinTestMouseMove(h, client.right, 2);  // just past the right edge
     WinTestPumpUntilIdle();
     EXPECT_TRUE(link.IsOver()) << "leaving is noticed on the next tick";
     WinTestAdvanceClock(100);
@@ -296,12 +298,16 @@ TEST_F(UrlLabelTest, AFailedOpenBeepsReportsTheCodeAndStaysUnvisited) {
     link.code = 0;
     Steps() = {read_and_close};
     Click(h);
+    link.code = 32;  // the last code of a failure
+    Steps() = {read_and_close};
+    Click(h);
 
-    ASSERT_EQ(shown.size(), 3u);
+    ASSERT_EQ(shown.size(), 4u);
     EXPECT_EQ(shown[0], "Unable to open hyperlink:\n\nA sharing violation occurred. ");
     EXPECT_EQ(shown[1], "Unable to open hyperlink:\n\nUnknown Error (12) occurred.");
     EXPECT_EQ(shown[2], "Unable to open hyperlink:\n\nThe operating system is out\nof memory or resources.");
-    EXPECT_EQ(link.opened, 3);
+    EXPECT_EQ(shown[3], "Unable to open hyperlink:\n\nThe specified dynamic-link library was not found.");
+    EXPECT_EQ(link.opened, 4);
     EXPECT_FALSE(link.GetVisited());
 
     // The rest of the table, read directly.

@@ -299,6 +299,11 @@ TEST_F(DlgList, VolumeLabelShowsThePercentOfTheSlider) {
     ::SendMessageA(dlg.GetSafeHwnd(), WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, 384),
                    reinterpret_cast<LPARAM>(H(IDC_VOLUME)));
     EXPECT_EQ(WindowText(H(IDC_VOLUME_TEXT)), "150%");
+    // A share that is not whole is cut, not rounded: 130 of 256 is 50.8 %.
+    ::SendMessageA(H(IDC_VOLUME), TBM_SETPOS, TRUE, 130);
+    ::SendMessageA(dlg.GetSafeHwnd(), WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, 130),
+                   reinterpret_cast<LPARAM>(H(IDC_VOLUME)));
+    EXPECT_EQ(WindowText(H(IDC_VOLUME_TEXT)), "50%");
 }
 
 TEST_F(DlgList, ShutdownCheckFlipsWithEachClick) {
@@ -366,6 +371,9 @@ TEST(DlgOutputPath, NameUpToItsLastDotThenNewAndTheExtension) {
 TEST(DlgProgress, WholeSecondsReachedOverTheDurationCappedAt100) {
     EXPECT_EQ(CPeloranDlg::ProgressPercent(12.9, 60), 20);
     EXPECT_EQ(CPeloranDlg::ProgressPercent(61.0, 60), 100);
+    EXPECT_EQ(CPeloranDlg::ProgressPercent(60.0, 60), 100);  // at the cap
+    EXPECT_EQ(CPeloranDlg::ProgressPercent(59.99, 60), 98);  // 59 s: 98.3
+    EXPECT_EQ(CPeloranDlg::ProgressPercent(3.0, 8), 37);     // 37.5 is not rounded up
     EXPECT_EQ(CPeloranDlg::ProgressPercent(0.01, 60), 0);
     EXPECT_EQ(CPeloranDlg::ProgressPercent(5.0, 0), 0);
     EXPECT_EQ(CPeloranDlg::ProgressPercent(-3.0, 10), 0);

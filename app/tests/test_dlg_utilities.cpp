@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Utilities.h"
 #include "testmedia.h"
@@ -68,6 +69,13 @@ TEST(DlgUtilities, ProgramFolderEndsWithItsSeparator) {
     char tiny[4];
     GetProgramDir(tiny, sizeof tiny);  // cut to fit, still terminated
     EXPECT_EQ(std::string(tiny), want.substr(0, 3));
+    // A buffer as long as the folder has no room for the terminator: cut by one; one more fits.
+    std::vector<char> exact(want.size(), 'x');
+    GetProgramDir(exact.data(), exact.size());
+    EXPECT_EQ(std::string(exact.data()), want.substr(0, want.size() - 1));
+    std::vector<char> room(want.size() + 1, 'x');
+    GetProgramDir(room.data(), room.size());
+    EXPECT_EQ(std::string(room.data()), want);
 }
 
 TEST(DlgUtilities, SecondsAsHoursMinutesSeconds) {

@@ -73,14 +73,17 @@ TEST(ParamContainer, ArgumentsAreCopiesAndResetStartsOver) {
 TEST(ParamContainer, ArgumentsLongerThanABlockAreKeptWhole) {
     CParamContainer c;
     const std::string exact(255, 'a');       // fills a 256-byte block
+    const std::string just_over(256, 'd');   // a block's length: its terminator needs one more
     const std::string longer(300, 'b');      // a deep output path
     const std::string huge(5000, 'c');
     c.Add(exact.c_str(), longer.c_str());
     c.Add(huge.c_str(), "");
-    ASSERT_EQ(4, c.GetCount());
+    c.Add(just_over.c_str(), "");
+    ASSERT_EQ(5, c.GetCount());
     EXPECT_EQ(exact, c.GetArg(1));
     EXPECT_EQ(longer, c.GetArg(2));
     EXPECT_EQ(huge, c.GetArg(3));
+    EXPECT_EQ(just_over, c.GetArg(4));
     EXPECT_FALSE(c.Overflowed());
 }
 

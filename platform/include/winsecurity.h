@@ -1,5 +1,6 @@
 // This project's platform layer: shutting the system down, process-token privileges (which
-// always succeed here: the power-off command itself decides who may use it) and WinExec.
+// always succeed here: the power-off command itself decides who may use it), WinExec, and the
+// event log, which is the system log here.
 #pragma once
 
 #include "windef.h"
@@ -50,3 +51,24 @@ WINBASEAPI BOOL WINAPI AdjustTokenPrivileges(HANDLE token, BOOL disable_all, PTO
 // Splits the command line into words (double quotes group, as the platform's own command lines
 // do) and starts the program without a shell. Above 31 on success.
 WINBASEAPI UINT WINAPI WinExec(LPCSTR command, UINT show);
+
+// ---- event log ----------------------------------------------------------------------------
+#define EVENTLOG_SUCCESS 0x0000
+#define EVENTLOG_ERROR_TYPE 0x0001
+#define EVENTLOG_WARNING_TYPE 0x0002
+#define EVENTLOG_INFORMATION_TYPE 0x0004
+#define EVENTLOG_AUDIT_SUCCESS 0x0008
+#define EVENTLOG_AUDIT_FAILURE 0x0010
+
+typedef void* PSID;
+
+// An event source writes to the system log (syslog, facility user) under the source's name:
+// errors at LOG_ERR, warnings at LOG_WARNING, failed audits at LOG_NOTICE, the rest at
+// LOG_INFO; the report's strings make one line, separated by blanks. Only the local log
+// exists: a named server is refused with ERROR_NOT_SUPPORTED.
+WINBASEAPI HANDLE WINAPI RegisterEventSourceA(LPCSTR server, LPCSTR source);
+#define RegisterEventSource RegisterEventSourceA
+WINBASEAPI BOOL WINAPI ReportEventA(HANDLE log, WORD type, WORD category, DWORD event_id, PSID user, WORD count,
+                                    DWORD data_size, LPCSTR* strings, LPVOID data);
+#define ReportEvent ReportEventA
+WINBASEAPI BOOL WINAPI DeregisterEventSource(HANDLE log);

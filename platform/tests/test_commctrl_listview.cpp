@@ -392,6 +392,17 @@ TEST_F(ListFixture, KeysMoveFocusAndSelectionAndReportLvnKeydown) {
     Pump();
     EXPECT_EQ(SendMessageA(list, LVM_GETNEXTITEM, -1, LVNI_FOCUSED), 0);
     EXPECT_EQ(SendMessageA(list, LVM_GETTOPINDEX, 0, 0), 0);
+    // Down from the last row in view brings the next row in: the view moves by one row.
+    for (int i = 1; i < per; ++i) WinTestKeyPress(VK_DOWN);
+    Pump();
+    EXPECT_EQ(SendMessageA(list, LVM_GETNEXTITEM, -1, LVNI_FOCUSED), per - 1);
+    EXPECT_EQ(SendMessageA(list, LVM_GETTOPINDEX, 0, 0), 0);
+    WinTestKeyPress(VK_DOWN);
+    Pump();
+    EXPECT_EQ(SendMessageA(list, LVM_GETNEXTITEM, -1, LVNI_FOCUSED), per);
+    EXPECT_EQ(SendMessageA(list, LVM_GETTOPINDEX, 0, 0), 1);
+    WinTestKeyPress(VK_HOME);
+    Pump();
     // Ctrl moves the focus alone; space then selects the focused item.
     WinTestKey(VK_CONTROL, TRUE);
     WinTestKeyPress(VK_DOWN);

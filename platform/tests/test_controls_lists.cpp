@@ -439,12 +439,14 @@ TEST_F(ComboFixture, ComboBoxInfoNamesTheListTheFieldAndTheButton) {
     EXPECT_EQ(info.rcButton.right, rc.right - 2);
     EXPECT_EQ(info.rcItem.right, info.rcButton.left);
     EXPECT_EQ(info.stateButton, 0u);
-    // Pressing the button opens the list and shows the button pressed.
-    WinTestMouseButton(combo, WINTEST_LEFT, TRUE, (info.rcButton.left + info.rcButton.right) / 2, 5);
+    // Pressing the button, here on its first column, opens the list and shows it pressed.
+    const int first = info.rcButton.left;
+    WinTestMouseButton(combo, WINTEST_LEFT, TRUE, first, 5);
     Pump();
     ASSERT_TRUE(GetComboBoxInfo(combo, &info));
     EXPECT_EQ(info.stateButton, DWORD(STATE_SYSTEM_PRESSED));
-    WinTestMouseButton(combo, WINTEST_LEFT, FALSE, (info.rcButton.left + info.rcButton.right) / 2, 5);
+    EXPECT_TRUE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+    WinTestMouseButton(combo, WINTEST_LEFT, FALSE, first, 5);
     Pump();
     HWND plain = CreateWindowExA(0, "Static", "", WS_CHILD, 0, 0, 10, 10, host, nullptr, nullptr, nullptr);
     EXPECT_FALSE(GetComboBoxInfo(plain, &info));
@@ -552,11 +554,22 @@ TEST(ControlsLists, ScrollBarControlReportsDragsPagesAndRepeats) {
     WinTestAdvanceClock(1000);
     SCROLLBARINFO info{};
     info.cbSize = sizeof info;
+    // Where the bar draws the thumb for 21, and for 20 (the position now).
+    SetScrollPos(sb, SB_CTL, 21, TRUE);
+    SendMessageA(sb, SBM_GETSCROLLBARINFO, 0, reinterpret_cast<LPARAM>(&info));
+    const int thumb_at_21 = info.xyThumbTop;
+    SetScrollPos(sb, SB_CTL, 20, TRUE);
     SendMessageA(sb, SBM_GETSCROLLBARINFO, 0, reinterpret_cast<LPARAM>(&info));
     int thumb_mid = (info.xyThumbTop + info.xyThumbBottom) / 2;
     // One step per pump: the mouse reaches whoever holds the capture by then.
     WinTestMouseButton(sb, WINTEST_LEFT, TRUE, thumb_mid, 8);
     Pump();
+    // The thumb dragged to where the bar draws 21 reports 21: offsets go to the nearest position.
+    WinTestMouseMove(sb, thumb_mid + thumb_at_21 - info.xyThumbTop, 8);
+    Pump();
+    ASSERT_FALSE(Notes().empty());
+    EXPECT_EQ(Notes()[0].code & 0xFFFF, SB_THUMBTRACK);
+    EXPECT_EQ(Notes()[0].code >> 16, 21);
     for (int x : {100, 200, 300, 400}) {
         WinTestMouseMove(sb, x, 30);
         Pump();

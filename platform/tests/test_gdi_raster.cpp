@@ -298,14 +298,19 @@ TEST(AlphaBlending, ConstantAndPremultipliedPerPixelAlpha) {
     dst.bits[0] = 0x00000000;
     BLENDFUNCTION bf{AC_SRC_OVER, 0, 128, 0};
     ASSERT_TRUE(AlphaBlend(dst.dc, 0, 0, 1, 1, src.dc, 0, 0, 1, 1, bf));
-    EXPECT_NEAR(GetRValue(dst.At(0, 0)), 128, 1);
+    EXPECT_EQ(GetRValue(dst.At(0, 0)), 128);
+    // Rounded to the nearest level: 0x99 at 128 is 76.8, so 77.
+    src.bits[0] = 0x00999999;
+    dst.bits[0] = 0x00000000;
+    ASSERT_TRUE(AlphaBlend(dst.dc, 0, 0, 1, 1, src.dc, 0, 0, 1, 1, bf));
+    EXPECT_EQ(GetRValue(dst.At(0, 0)), 77);
 
     // Premultiplied: colour 0x40 at alpha 0x80 over white gives 0x40 + 0xFF * (1 - 0x80/0xFF).
     src.bits[0] = 0x80404040;
     dst.bits[0] = 0x00FFFFFF;
     bf = BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     ASSERT_TRUE(AlphaBlend(dst.dc, 0, 0, 1, 1, src.dc, 0, 0, 1, 1, bf));
-    EXPECT_NEAR(GetGValue(dst.At(0, 0)), 0x40 + 0x7F, 1);
+    EXPECT_EQ(GetGValue(dst.At(0, 0)), 0x40 + 0x7F);
     // Fully transparent pixels leave the destination; opaque ones replace it.
     src.bits[0] = 0x00000000;
     dst.bits[0] = 0x00123456;

@@ -189,6 +189,13 @@ TEST(TextDecoding, Utf8AndWindows1252MeasureTheSameCharacters) {
     GetTextExtentPoint32A(c.dc, "\x80", 1, &euro1252);
     GetTextExtentPoint32A(c.dc, "\xE2\x82\xAC", 3, &euro8);
     EXPECT_EQ(euro1252.cx, euro8.cx);
+    // UTF-16 text measures as its UTF-8 form; a surrogate pair is one character.
+    SIZE wide{}, narrow{};
+    ASSERT_TRUE(GetTextExtentPoint32W(c.dc, u"caf\u00E9 \U0001D11E", 7, &wide));
+    GetTextExtentPoint32A(c.dc, "caf\xC3\xA9 \xF0\x9D\x84\x9E", 10, &narrow);
+    EXPECT_EQ(wide.cx, narrow.cx);
+    EXPECT_EQ(wide.cy, narrow.cy);
+    EXPECT_FALSE(GetTextExtentPoint32W(c.dc, nullptr, 3, &wide));
 }
 
 TEST(DrawTextLayout, CalcRectEqualsTheDrawnExtent) {

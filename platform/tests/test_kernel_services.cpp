@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "windows.h"
 
@@ -68,6 +69,15 @@ TEST(KernelServices, ModulePathAndFunctionLookupByName) {
     char small[5];
     EXPECT_EQ(GetModuleFileNameA(nullptr, small, sizeof(small)), 5u);
     EXPECT_EQ(small[4], 0);
+    // A buffer as long as the path has no room for the terminator: the path is cut by one.
+    const std::string whole = real;
+    std::vector<char> exact(whole.size(), 'x');
+    EXPECT_EQ(GetModuleFileNameA(nullptr, exact.data(), DWORD(exact.size())), DWORD(exact.size()));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_EQ(std::string(exact.data()), whole.substr(0, whole.size() - 1));
+    std::vector<char> room(whole.size() + 1, 'x');
+    EXPECT_EQ(GetModuleFileNameA(nullptr, room.data(), DWORD(room.size())), DWORD(whole.size()));
+    EXPECT_EQ(std::string(room.data()), whole);
 
     HMODULE user = LoadLibraryA("User32.dll");
     ASSERT_TRUE(user);

@@ -44,6 +44,20 @@ TEST(ShellLongPaths, TheWidePathIsWholeWhereTheNarrowOneDoesNotFit) {
     EXPECT_FALSE(SHGetPathFromIDListEx(pidl, shorter.data(), DWORD(shorter.size()), GPFIDL_DEFAULT));
     EXPECT_EQ(shorter[0], u'\0');
     ILFree(pidl);
+
+    // The narrow buffer holds MAX_PATH bytes with the terminator: a path one byte shorter fits,
+    // one of MAX_PATH bytes does not.
+    const std::string fits = "/tmp/" + std::string(MAX_PATH - 1 - 5, 'f');
+    pidl = ItemOf(fits);
+    ASSERT_NE(pidl, nullptr);
+    ASSERT_TRUE(SHGetPathFromIDListA(pidl, narrow));
+    EXPECT_EQ(std::string(narrow), fits);
+    ILFree(pidl);
+    pidl = ItemOf(fits + "g");
+    ASSERT_NE(pidl, nullptr);
+    EXPECT_FALSE(SHGetPathFromIDListA(pidl, narrow));
+    EXPECT_EQ(narrow[0], '\0');
+    ILFree(pidl);
 }
 
 TEST(ShellLongPaths, PlacesWithoutAPathAndBadArgumentsAreRefused) {

@@ -212,4 +212,27 @@ TEST_F(ShellServices, ShutdownIsRecordedOncePerRequestAndNothingRuns) {
     EXPECT_EQ(WinTestShellRequestCount(), 2);
 }
 
+TEST_F(ShellServices, EventSourcesReportUntilDeregisteredAndOnlyToTheLocalLog) {
+    HANDLE source = RegisterEventSourceA(nullptr, "Velmora test");
+    ASSERT_NE(source, nullptr);
+    LPCSTR strings[2] = {"first", "second"};
+    EXPECT_TRUE(ReportEventA(source, EVENTLOG_INFORMATION_TYPE, 0, 0, nullptr, 2, 0, strings, nullptr));
+    EXPECT_FALSE(ReportEventA(source, EVENTLOG_ERROR_TYPE, 0, 0, nullptr, 1, 0, nullptr, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    EXPECT_TRUE(DeregisterEventSource(source));
+    // The handle is dead, also for a source registered after it.
+    HANDLE next = RegisterEventSourceA("", "Velmora test");
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, source);
+    EXPECT_FALSE(ReportEventA(source, EVENTLOG_WARNING_TYPE, 0, 0, nullptr, 1, 0, strings, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+    EXPECT_FALSE(DeregisterEventSource(source));
+    EXPECT_FALSE(CloseHandle(next)) << "an event source is not a kernel object";
+    EXPECT_TRUE(DeregisterEventSource(next));
+    // No other machine's log, and a source needs a name.
+    EXPECT_EQ(RegisterEventSourceA("\\\\elsewhere", "Velmora test"), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_SUPPORTED));
+    EXPECT_EQ(RegisterEventSourceA(nullptr, nullptr), nullptr);
+}
+
 }  // namespace

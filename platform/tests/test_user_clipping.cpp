@@ -75,6 +75,17 @@ TEST(UserClipping, ClipChildrenAndClipSiblingsKeepDrawingOffOtherWindows) {
     EXPECT_EQ(c.At(20, 20), kGreen);  // a: the parent did not paint over its child
     EXPECT_EQ(c.At(45, 45), kGreen);  // where a overlaps b, a is on top
     EXPECT_EQ(c.At(60, 60), kBlue);   // b's own part
+    // Painted over again, the parent stops exactly at its children's edges.
+    FillClient(top, RGB(255, 0, 0));
+    Capture again(top);
+    EXPECT_EQ(again.At(10, 10), kGreen);  // a's first pixel
+    EXPECT_EQ(again.At(9, 10), kRed);
+    EXPECT_EQ(again.At(49, 20), kGreen);  // a's last column
+    EXPECT_EQ(again.At(50, 20), kRed);
+    EXPECT_EQ(again.At(20, 49), kGreen);  // a's last row
+    EXPECT_EQ(again.At(20, 50), kRed);
+    EXPECT_EQ(again.At(69, 69), kBlue);  // b's last pixel
+    EXPECT_EQ(again.At(70, 69), kRed);
     // Without WS_CLIPSIBLINGS the lower sibling paints over the upper one.
     SetWindowLongA(b, GWL_STYLE, WS_CHILD | WS_VISIBLE);
     FillClient(b, RGB(0, 0, 255));

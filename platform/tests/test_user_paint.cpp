@@ -127,6 +127,18 @@ TEST(UserPaint, ChildrenShareTheParentsUpdateUnlessItClipsThem) {
     InvalidateRect(p, nullptr, TRUE);
     EXPECT_FALSE(GetUpdateRect(c, &u, FALSE));
     Pump();
+    // Moved, the child leaves its old place to the parent and paints itself at the new one;
+    // hidden, it leaves its place to the parent as well.
+    MoveWindow(c, 100, 100, 50, 50, TRUE);
+    RECT old_place{10, 10, 60, 60}, new_place{100, 100, 150, 150};
+    EXPECT_TRUE(GetUpdateRect(p, &u, FALSE));
+    EXPECT_TRUE(EqualRect(&u, &old_place));
+    EXPECT_TRUE(GetUpdateRect(c, &u, FALSE));
+    Pump();
+    ShowWindow(c, SW_HIDE);
+    EXPECT_TRUE(GetUpdateRect(p, &u, FALSE));
+    EXPECT_TRUE(EqualRect(&u, &new_place));
+    Pump();
     DestroyWindow(p);
 }
 
@@ -237,6 +249,13 @@ TEST(UserPaint, ScrollInfoIsClampedByThePlatformsRules) {
     SetScrollInfo(h, SB_VERT, &si, TRUE);
     EXPECT_TRUE(GetScrollRange(h, SB_VERT, &mn, &mx));
     EXPECT_LE(mn, mx);
+    // One position to move on is still a bar: 0..10 with a page of 10; 0..9 fits the page.
+    si = SCROLLINFO{sizeof(si), SIF_RANGE | SIF_PAGE, 0, 10, 10, 0, 0};
+    SetScrollInfo(h, SB_VERT, &si, TRUE);
+    EXPECT_NE(GetWindowLongA(h, GWL_STYLE) & WS_VSCROLL, 0);
+    si.nMax = 9;
+    SetScrollInfo(h, SB_VERT, &si, TRUE);
+    EXPECT_EQ(GetWindowLongA(h, GWL_STYLE) & WS_VSCROLL, 0);
     SCROLLINFO bad{};
     bad.cbSize = 3;  // no known record size
     bad.fMask = SIF_ALL;

@@ -353,6 +353,13 @@ TEST_F(UserWindows, TreeNavigationAndCoordinateMapping) {
     MapWindowPoints(c2, c1, &q, 1);
     EXPECT_EQ(q.x, 65);
     EXPECT_EQ(q.y, 5);
+    // A child takes its first and last pixels, and not the ones just past its edges.
+    EXPECT_EQ(ChildWindowFromPoint(top, POINT{10, 10}), c1);
+    EXPECT_EQ(ChildWindowFromPoint(top, POINT{59, 59}), c1);
+    EXPECT_EQ(ChildWindowFromPoint(top, POINT{60, 30}), top);
+    EXPECT_EQ(ChildWindowFromPoint(top, POINT{30, 60}), top);
+    EXPECT_EQ(ChildWindowFromPoint(top, POINT{9, 30}), top);
+    EXPECT_EQ(ChildWindowFromPoint(top, POINT{70, 30}), c2);
     SetWindowPos(c2, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     EXPECT_EQ(GetWindow(top, GW_CHILD), c2);
     DestroyWindow(top);

@@ -35,6 +35,7 @@ enum class HandleKind : uint8_t {
     ImageList,
     Resource,
     Other,
+    EventSource,
 };
 
 // Layout of a handle value: bits 56..63 kind, 32..55 generation (never 0), 0..31 slot.

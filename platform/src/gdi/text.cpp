@@ -682,6 +682,29 @@ WINGDIAPI BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR text, int count, LPS
     return TRUE;
 }
 
+WINGDIAPI BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, LPSIZE size) {
+    Guard g(GlobalLock());
+    std::shared_ptr<DC> d = GetDC(hdc);
+    if (!d || !size || count < 0 || (!text && count > 0)) return FALSE;
+    FontFace& f = FaceOf(*d);
+    std::vector<TextChar> chars;
+    for (int i = 0; i < count; ++i) {
+        uint32_t cp = text[i];
+        int units = 1;
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < count && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (uint32_t(text[i + 1]) - 0xDC00);
+            units = 2;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = 0xFFFD;  // half a pair stands for nothing
+        }
+        chars.push_back({cp, i, units});
+        i += units - 1;
+    }
+    size->cx = RunWidth(*d, f, chars.data(), chars.size());
+    size->cy = f.height;
+    return TRUE;
+}
+
 WINGDIAPI BOOL WINAPI GetTextExtentPointA(HDC hdc, LPCSTR text, int count, LPSIZE size) {
     return GetTextExtentPoint32A(hdc, text, count, size);
 }
