@@ -915,6 +915,9 @@ bool Compiler::AddFile(const std::string& path) {
     }
     std::stringstream ss;
     ss << in.rdbuf();
+    // The file itself is an input too: a dependency list that names nothing reads as no list
+    // at all, and the build would compile the resources again every time.
+    inputs_.push_back(path);
     return AddText(ss.str(), path);
 }
 

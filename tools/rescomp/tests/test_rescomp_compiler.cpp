@@ -49,7 +49,7 @@ TEST(RescompClips, AClipIsReadBesideItsResourceFileAndMustBeAnAviFile) {
     EXPECT_EQ(r.type_name, "AVI");
     EXPECT_EQ(r.name_id, 7);
     EXPECT_EQ(std::string(r.data.begin(), r.data.end()), clip);
-    EXPECT_EQ(c.inputs(), (std::vector<std::string>{folder + "/a.avi"}));
+    EXPECT_EQ(c.inputs(), (std::vector<std::string>{folder + "/r.res.txt", folder + "/a.avi"}));
 
     EXPECT_EQ(FirstError("AVI 8 \"" + folder + "/not.avi\"\n"), "t.res.txt:1: '" + folder + "/not.avi' is not an AVI file");
     EXPECT_EQ(FirstError("AVI 9 \"" + folder + "/gone.avi\"\n"), "t.res.txt:1: cannot read the clip '" + folder + "/gone.avi'");
