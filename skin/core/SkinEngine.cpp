@@ -479,6 +479,9 @@ BOOL WINAPI SetWindowScrollBarSkin(HWND hwnd, int bar) {
         }
         E().scrollBarWindows.push_front(hwnd);
     }
+    // A window that scrolls itself, as the platform's list box does, sets its bars through calls
+    // the import slots never see: its bars follow it instead.
+    if (skin::GetApiHookMode() == skin::ApiHookMode::ImportSlots && sb->followWindow) sb->followWindow(hwnd);
     if (sb->setStyle) sb->setStyle(hwnd, bar, 2);
     ApplyScrollBarSizes(sb, hwnd, bar);
     return TRUE;
