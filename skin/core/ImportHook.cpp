@@ -18,6 +18,10 @@ namespace {
 std::mutex g_listLock;
 CImportHook* g_first = nullptr;
 
+// The kernel's virtual module, which has no file and nothing to patch. Its name is read while
+// another thread's loader may be adding a module; the loader's own lock orders the two.
+bool IsKernelVdsoName(const char* name) { return name && strstr(name, "linux-vdso"); }
+
 uintptr_t BaseOf(const void* addr) {
     Dl_info info{};
     if (!dladdr(addr, &info)) return 0;
@@ -109,7 +113,7 @@ int CImportHook::VisitModule(dl_phdr_info* info, size_t, void* selfArg) {
     if (!dynamic) return 0;
     if (self->exporterBase_ && start == self->exporterBase_) return 0;
     if (self->excludeOwn_ && self->ownBase_ && start == self->ownBase_) return 0;
-    if (info->dlpi_name && strstr(info->dlpi_name, "linux-vdso")) return 0;
+    if (IsKernelVdsoName(info->dlpi_name)) return 0;
     self->PatchModule(base, dynamic);
     return 0;
 }
