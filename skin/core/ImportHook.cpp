@@ -18,6 +18,10 @@ namespace {
 std::mutex g_listLock;
 CImportHook* g_first = nullptr;
 
+// The kernel's virtual module, which has no file and nothing to patch. Its name is read while
+// another thread's loader may be adding a module; the loader's own lock orders the two.
+bool IsKernelVdsoName(const char* name) { return name && strstr(name, "linux-vdso"); }
+
 uintptr_t BaseOf(const void* addr) {
     Dl_info info{};
     if (!dladdr(addr, &info)) return 0;
@@ -109,7 +113,7 @@ int CImportHook::VisitModule(dl_phdr_info* info, size_t, void* selfArg) {
     if (!dynamic) return 0;
     if (self->exporterBase_ && start == self->exporterBase_) return 0;
     if (self->excludeOwn_ && self->ownBase_ && start == self->ownBase_) return 0;
-    if (info->dlpi_name && strstr(info->dlpi_name, "linux-vdso")) return 0;
+    if (IsKernelVdsoName(info->dlpi_name)) return 0;
     self->PatchModule(base, dynamic);
     return 0;
 }
@@ -117,7 +121,7 @@ int CImportHook::VisitModule(dl_phdr_info* info, size_t, void* selfArg) {
 void CImportHook::PatchModule(uintptr_t base, const void* dynamicArg) {
     const ElfW(Dyn)* dyn = static_cast<const ElfW(Dyn)*>(dynamicArg);
     uintptr_t symtab = 0, strtab = 0, jmprel = 0, rela = 0;
-    size_t pltrelsz = 0, relasz = 0, strsz = 0;
+    size_t pltrelsz = 0, relasz = 0, strsz = 0, relativeCount = 0;
     long pltrel = DT_RELA;
     for (; dyn->d_tag != DT_NULL; ++dyn) {
         switch (dyn->d_tag) {
@@ -129,6 +133,7 @@ void CImportHook::PatchModule(uintptr_t base, const void* dynamicArg) {
             case DT_PLTREL: pltrel = long(dyn->d_un.d_val); break;
             case DT_RELA: rela = dyn->d_un.d_ptr; break;
             case DT_RELASZ: relasz = dyn->d_un.d_val; break;
+            case DT_RELACOUNT: relativeCount = dyn->d_un.d_val; break;
             default: break;
         }
     }
@@ -143,25 +148,29 @@ void CImportHook::PatchModule(uintptr_t base, const void* dynamicArg) {
     const auto* syms = reinterpret_cast<const ElfW(Sym)*>(symtab);
     const char* strs = reinterpret_cast<const char*>(strtab);
 
-    auto scan = [&](uintptr_t table, size_t bytes) {
+    auto scan = [&](uintptr_t table, size_t bytes, size_t skip) {
         if (!table) return;
         const auto* r = reinterpret_cast<const ElfW(Rela)*>(table);
-        for (size_t i = 0; i < bytes / sizeof(ElfW(Rela)); ++i) {
+        for (size_t i = skip; i < bytes / sizeof(ElfW(Rela)); ++i) {
             uint32_t type = ELF64_R_TYPE(r[i].r_info);
             if (type != R_X86_64_JUMP_SLOT && type != R_X86_64_GLOB_DAT) continue;
             uint32_t symIndex = ELF64_R_SYM(r[i].r_info);
             if (!symIndex) continue;
+            // The slot's value first: it rules out nearly every relocation at the cost of one
+            // read, where the name would take a string comparison.
+            void** slot = reinterpret_cast<void**>(base + r[i].r_offset);
+            if (__atomic_load_n(slot, __ATOMIC_RELAXED) != system_) continue;
             uint32_t nameOff = syms[symIndex].st_name;
             if (strsz && nameOff >= strsz) continue;
             if (strcmp(strs + nameOff, function_) != 0) continue;
-            void** slot = reinterpret_cast<void**>(base + r[i].r_offset);
             if (__atomic_load_n(slot, __ATOMIC_SEQ_CST) != system_) continue;
             void* value = replacement_;
             if (WriteProtectedMemory(slot, &value, sizeof(value))) slots_.push_back({slot, system_, base});
         }
     };
-    if (pltrel == DT_RELA) scan(jmprel, pltrelsz);
-    scan(rela, relasz);
+    if (pltrel == DT_RELA) scan(jmprel, pltrelsz, 0);
+    // The relative relocations, most of the table, come first and name no symbol.
+    scan(rela, relasz, relativeCount);
 }
 
 }  // namespace skin

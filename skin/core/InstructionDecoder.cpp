@@ -297,6 +297,65 @@ void Put32(uint8_t* p, int32_t v) { memcpy(p, &v, 4); }
 
 }  // namespace
 
+const uint8_t* CopyInstruction(uint8_t* dst, const uint8_t* src, uintptr_t* target, size_t room, uintptr_t dstAddr,
+                               size_t* emitted) {
+    DecodedInstruction d;
+    if (!DecodeInstruction(src, kMaxLength, &d)) return nullptr;
+    const uintptr_t at = reinterpret_cast<uintptr_t>(src);
+    if (target) *target = d.relOffset >= 0 ? d.BranchTarget(at) : 0;
+    // What goes out: the bytes as they are, or a branch rebuilt in its rel32 form.
+    size_t size = d.length;
+    size_t pre = 0;
+    if (d.branch == BranchKind::Jmp || d.branch == BranchKind::Call) {
+        size = 5;
+    } else if (d.branch == BranchKind::Jcc) {
+        size = 6;
+    } else if (d.branch == BranchKind::Loop) {
+        pre = (d.prefixBytes && src[0] == 0x67) ? 1 : 0;
+        size = pre + 9;
+    }
+    if (emitted) *emitted = size;
+    if (!dst) return src + d.length;
+    if (size > room) return nullptr;
+    int32_t rel;
+    auto relFrom = [&](size_t endOffset, uintptr_t to) {
+        const int64_t v = int64_t(to - (dstAddr + endOffset));
+        if (!FitsRel32(v)) return false;
+        rel = int32_t(v);
+        return true;
+    };
+    if (d.branch == BranchKind::None) {
+        memcpy(dst, src, d.length);
+        if (d.ripDispOffset >= 0) {
+            if (!relFrom(d.length, d.RipTarget(at))) return nullptr;
+            Put32(dst + d.ripDispOffset, rel);
+        }
+    } else if (d.branch == BranchKind::Jmp || d.branch == BranchKind::Call) {
+        // Branch hints and the like are dropped; the opcode is rebuilt as rel32.
+        dst[0] = d.opcode == 0xE8 ? 0xE8 : 0xE9;
+        if (!relFrom(5, d.BranchTarget(at))) return nullptr;
+        Put32(dst + 1, rel);
+    } else if (d.branch == BranchKind::Jcc) {
+        dst[0] = 0x0F;
+        dst[1] = uint8_t(0x80 | (d.opcode & 0x0F));
+        if (!relFrom(6, d.BranchTarget(at))) return nullptr;
+        Put32(dst + 2, rel);
+    } else {
+        // loop/jrcxz have only a rel8 form: branch over a short jump to a far jump.
+        //   [67] E0-E3 02 ; EB 05 ; E9 rel32
+        if (pre) dst[0] = 0x67;
+        uint8_t* p = dst + pre;
+        p[0] = d.opcode;
+        p[1] = 0x02;
+        p[2] = 0xEB;
+        p[3] = 0x05;
+        p[4] = 0xE9;
+        if (!relFrom(pre + 9, d.BranchTarget(at))) return nullptr;
+        Put32(p + 5, rel);
+    }
+    return src + d.length;
+}
+
 bool RelocateInstructions(const uint8_t* src, size_t minBytes, uint8_t* dst, size_t dstCapacity,
                           uintptr_t dstAddr, RelocationResult* result) {
     const uintptr_t srcAddr = reinterpret_cast<uintptr_t>(src);
@@ -304,74 +363,24 @@ bool RelocateInstructions(const uint8_t* src, size_t minBytes, uint8_t* dst, siz
     if (len < minBytes) return false;
 
     // A branch back into the moved bytes would land on the patch.
-    for (size_t n = 0; n < len;) {
-        DecodedInstruction d;
-        DecodeInstruction(src + n, kMaxLength, &d);
-        if (d.relOffset >= 0) {
-            uintptr_t target = d.BranchTarget(srcAddr + n);
-            if (target >= srcAddr && target < srcAddr + len) return false;
-        }
-        n += d.length;
+    for (const uint8_t* p = src; p < src + len;) {
+        uintptr_t target = 0;
+        p = CopyInstruction(nullptr, p, &target);
+        if (!p) return false;
+        if (target >= srcAddr && target < srcAddr + len) return false;
     }
 
     size_t out = 0;
-    auto room = [&](size_t need) { return out + need <= dstCapacity; };
-    auto relFrom = [&](size_t endOffset, uintptr_t target, int32_t* rel) {
-        int64_t v = int64_t(target - (dstAddr + endOffset));
-        if (!FitsRel32(v)) return false;
-        *rel = int32_t(v);
-        return true;
-    };
-
-    for (size_t n = 0; n < len;) {
-        DecodedInstruction d;
-        DecodeInstruction(src + n, kMaxLength, &d);
-        const uintptr_t at = srcAddr + n;
-        int32_t rel;
-        if (d.branch == BranchKind::None) {
-            if (!room(d.length)) return false;
-            memcpy(dst + out, src + n, d.length);
-            if (d.ripDispOffset >= 0) {
-                if (!relFrom(out + d.length, d.RipTarget(at), &rel)) return false;
-                Put32(dst + out + d.ripDispOffset, rel);
-            }
-            out += d.length;
-        } else if (d.branch == BranchKind::Jmp || d.branch == BranchKind::Call) {
-            // Branch hints and the like are dropped; the opcode is rebuilt as rel32.
-            if (!room(5)) return false;
-            dst[out] = d.opcode == 0xE8 ? 0xE8 : 0xE9;
-            if (!relFrom(out + 5, d.BranchTarget(at), &rel)) return false;
-            Put32(dst + out + 1, rel);
-            out += 5;
-        } else if (d.branch == BranchKind::Jcc) {
-            if (!room(6)) return false;
-            uint8_t cc = d.opcode & 0x0F;
-            dst[out] = 0x0F;
-            dst[out + 1] = uint8_t(0x80 | cc);
-            if (!relFrom(out + 6, d.BranchTarget(at), &rel)) return false;
-            Put32(dst + out + 2, rel);
-            out += 6;
-        } else {
-            // loop/jrcxz have only a rel8 form: branch over a short jump to a far jump.
-            //   [67] E0-E3 02 ; EB 05 ; E9 rel32
-            size_t pre = (d.prefixBytes && src[n] == 0x67) ? 1 : 0;
-            if (!room(pre + 9)) return false;
-            if (pre) dst[out++] = 0x67;
-            dst[out] = d.opcode;
-            dst[out + 1] = 0x02;
-            dst[out + 2] = 0xEB;
-            dst[out + 3] = 0x05;
-            dst[out + 4] = 0xE9;
-            if (!relFrom(out + 9, d.BranchTarget(at), &rel)) return false;
-            Put32(dst + out + 5, rel);
-            out += 9;
-        }
-        n += d.length;
+    for (const uint8_t* p = src; p < src + len;) {
+        size_t emitted = 0;
+        p = CopyInstruction(dst + out, p, nullptr, dstCapacity - out, dstAddr + out, &emitted);
+        if (!p) return false;
+        out += emitted;
     }
-    int32_t back;
-    if (!room(5) || !relFrom(out + 5, srcAddr + len, &back)) return false;
+    const int64_t back = int64_t(srcAddr + len - (dstAddr + out + 5));
+    if (out + 5 > dstCapacity || !FitsRel32(back)) return false;
     dst[out] = 0xE9;
-    Put32(dst + out + 1, back);
+    Put32(dst + out + 1, int32_t(back));
     out += 5;
     result->sourceLength = len;
     result->emittedLength = out;

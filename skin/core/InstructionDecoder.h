@@ -40,6 +40,15 @@ bool DecodeInstruction(const uint8_t* code, size_t avail, DecodedInstruction* ou
 // instruction.
 size_t MeasureInstructions(const uint8_t* code, size_t minBytes);
 
+// Copies the instruction at `src` to `dst`, which will run at `dstAddr` and has `room` bytes
+// free: its relative branch or RIP-relative operand re-aimed at the same absolute target, a short
+// branch widened to its rel32 form. With a null `dst` it only measures. Returns the address of
+// the next source instruction, or null for an undecodable instruction, too little room or a
+// target out of rel32 reach; `*emitted` (when given) is what it writes, `*target` (when given)
+// the absolute target of a relative branch, 0 for none.
+const uint8_t* CopyInstruction(uint8_t* dst, const uint8_t* src, uintptr_t* target, size_t room = 0,
+                               uintptr_t dstAddr = 0, size_t* emitted = nullptr);
+
 struct RelocationResult {
     size_t sourceLength = 0;  // bytes of whole instructions moved (L)
     size_t emittedLength = 0; // bytes written to the destination, the jump back included

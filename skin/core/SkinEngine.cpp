@@ -111,6 +111,24 @@ BOOL RegisterEngineClass(const char* name, WNDPROC proc, HINSTANCE instance, UIN
     return RegisterClassA(&wc) != 0;
 }
 
+// The classes of the popup menu's and the tooltip's windows, with the procedures their services
+// hand in. Popup menus take every click as a single one: quick clicks on a scroll area each
+// scroll. The tooltip paints its whole window itself: nothing is erased under it.
+BOOL RegisterPopupMenuClass(HINSTANCE instance) {
+    const SkinPopupMenuService* popup = g_popup;
+    return RegisterEngineClass(kPopupMenuClass, popup ? popup->windowProc : nullptr, instance, CS_SAVEBITS);
+}
+
+void UnregisterPopupMenuClass(HINSTANCE instance) { UnregisterClassA(kPopupMenuClass, instance); }
+
+BOOL RegisterTooltipClass(HINSTANCE instance) {
+    const SkinTooltipService* tooltip = g_tooltip;
+    return RegisterEngineClass(kTooltipClass, tooltip ? tooltip->windowProc : nullptr, instance,
+                               CS_SAVEBITS | CS_CLASSDC, static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
+}
+
+void UnregisterTooltipClass(HINSTANCE instance) { UnregisterClassA(kTooltipClass, instance); }
+
 // Undoes every piece of the engine-wide start-up that was done, in the reverse order. Used by
 // the last shut-down and by a first start-up that fails half-way, so that a later start-up
 // never registers, creates or patches anything twice.
@@ -129,11 +147,11 @@ void TearDownEngine() {
         s.tooltipCreated = false;
     }
     if (s.tooltipClassRegistered) {
-        UnregisterClassA(kTooltipClass, instance);
+        UnregisterTooltipClass(instance);
         s.tooltipClassRegistered = false;
     }
     if (s.popupClassRegistered) {
-        UnregisterClassA(kPopupMenuClass, instance);
+        UnregisterPopupMenuClass(instance);
         s.popupClassRegistered = false;
     }
     if (s.hooksInstalled) {
@@ -149,18 +167,14 @@ bool StartEngine(HINSTANCE instance) {
     if (!user) user = LoadLibraryA("User32.dll");
     void* layered = user ? reinterpret_cast<void*>(GetProcAddress(user, "SetLayeredWindowAttributes")) : nullptr;
     s.layered = reinterpret_cast<SkinEngine::SetLayeredWindowAttributesFn>(layered);
-    const SkinPopupMenuService* popup = g_popup;
     const SkinTooltipService* tooltip = g_tooltip;
-    // Popup menus take every click as a single one: quick clicks on a scroll area each scroll.
-    if (!RegisterEngineClass(kPopupMenuClass, popup ? popup->windowProc : nullptr, instance, CS_SAVEBITS)) {
+    if (!RegisterPopupMenuClass(instance)) {
         SetError(SKINERR_CLASS_NOT_REGISTERED);
         TearDownEngine();
         return false;
     }
     s.popupClassRegistered = true;
-    // The tooltip paints its whole window itself: nothing is erased under it.
-    if (!RegisterEngineClass(kTooltipClass, tooltip ? tooltip->windowProc : nullptr, instance,
-                             CS_SAVEBITS | CS_CLASSDC, static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)))) {
+    if (!RegisterTooltipClass(instance)) {
         SetError(SKINERR_CLASS_NOT_REGISTERED);
         TearDownEngine();
         return false;
@@ -479,6 +493,9 @@ BOOL WINAPI SetWindowScrollBarSkin(HWND hwnd, int bar) {
         }
         E().scrollBarWindows.push_front(hwnd);
     }
+    // A window that scrolls itself, as the platform's list box does, sets its bars through calls
+    // the import slots never see: its bars follow it instead.
+    if (skin::GetApiHookMode() == skin::ApiHookMode::ImportSlots && sb->followWindow) sb->followWindow(hwnd);
     if (sb->setStyle) sb->setStyle(hwnd, bar, 2);
     ApplyScrollBarSizes(sb, hwnd, bar);
     return TRUE;

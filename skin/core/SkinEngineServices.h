@@ -59,6 +59,9 @@ struct SkinScrollBarService {
     int (*setScrollPos)(HWND hwnd, int bar, int pos, BOOL redraw);
     BOOL (*setScrollRange)(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw);
     BOOL (*showScrollBar)(HWND hwnd, int bar, BOOL show);
+    // Optional. From now on the bars take up what the window's own code sets on its scroll bars
+    // past the interception (import slots do not see the platform's calls to itself).
+    BOOL (*followWindow)(HWND hwnd);
 };
 
 // Each setter keeps the pointer (the service must outlive its use); null removes the service.

@@ -644,16 +644,23 @@ void CSkinWindow::CalcFrameLayout(int width, int height)
     p[7].bottom = height;
 }
 
+namespace {
+// A frame part's image: the inactive record (9 to 17) for an inactive window when it is set,
+// else the active one.
+const SkinImagePart& ChooseImagePart(const CSkinWindowObject& w, int part, BOOL active)
+{
+    return !active && !w.m_parts[part + 9].IsEmpty() ? w.m_parts[part + 9] : w.m_parts[part];
+}
+}  // namespace
+
 void CSkinWindow::DrawFramePart(HDC hdc, int part, BOOL active, bool mirror)
 {
     CSkinWindowObject* w = GetWindowObject();
     if (!w || part < 0 || part > 8)
         return;
-    const SkinImagePart* image = &w->m_parts[part];
-    if (!active && !w->m_parts[part + 9].IsEmpty())
-        image = &w->m_parts[part + 9];
     const RECT rc = mirror ? ShownFramePart(part) : m_frameParts[part];
-    DrawSkinImage(w->GetOwner(), hdc, rc, *image, active ? w->m_crActiveFill : w->m_crInactiveFill, 1, mirror);
+    DrawSkinImage(w->GetOwner(), hdc, rc, ChooseImagePart(*w, part, active),
+                  active ? w->m_crActiveFill : w->m_crInactiveFill, 1, mirror);
 }
 
 bool CSkinWindow::IsLayoutRightToLeft() const

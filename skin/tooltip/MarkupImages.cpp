@@ -255,7 +255,7 @@ void CSkinMarkupRenderer::PlaceImage(int w, int h, const std::string& style, con
     m_pen.x += spaceW;
 }
 
-void CSkinMarkupRenderer::TileBackground(const std::string& source, const RECT& rc)
+void CSkinMarkupRenderer::MarkupTileBackground(const std::string& source, const RECT& rc)
 {
     if (source.size() < 6) return;
     const size_t colon = source.find(':');

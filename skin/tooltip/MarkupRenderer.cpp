@@ -113,6 +113,9 @@ const char* CanonicalName(const std::string& name)
     return nullptr;
 }
 
+// The cursor over a link: the system's shared hand, which is never destroyed.
+HCURSOR LoadHandCursor() { return LoadCursorA(nullptr, IDC_HAND); }
+
 }  // namespace
 
 // ---- construction --------------------------------------------------------------------------------
@@ -123,7 +126,7 @@ CSkinMarkupRenderer::CSkinMarkupRenderer()
     m_defaultFont.lfWeight = FW_NORMAL;
     m_defaultFont.lfCharSet = DEFAULT_CHARSET;
     std::strncpy(m_defaultFont.lfFaceName, "Verdana", sizeof m_defaultFont.lfFaceName - 1);
-    m_hHandCursor = LoadCursorA(nullptr, IDC_HAND);
+    m_hHandCursor = LoadHandCursor();
     SetImageShadow(m_nShadowMode, m_nShadowDx, m_nShadowDy, m_nShadowExtentX, m_nShadowExtentY,
                    m_nShadowTransparency);
     SetDefaultStyleSheet();
@@ -271,31 +274,14 @@ SIZE CSkinMarkupRenderer::DrawTags(const std::string& text, const RECT& rc)
         run.clear();
     };
     size_t i = 0;
-    while (i < w.size()) {
-        const char c = w[i];
-        if (c == '<') {
-            if (i + 1 >= w.size() || w[i + 1] == '<') {
-                run += '<';
-                i += 2;
-                continue;
-            }
-            flush();
-            const size_t close = w.find('>', i + 1);
-            const size_t end = close == std::string::npos ? w.size() : close;
-            HandleTag(w.substr(i + 1, end - i - 1));
-            i = close == std::string::npos ? w.size() : close + 1;
-        } else if (c == '\n' || c == '\t') {
-            flush();
-            if (m_bLineBreaks) HandleTag(c == '\n' ? "\n" : "\t");
-            ++i;
-        } else if (c == '\r') {
-            ++i;
-        } else {
-            size_t j = w.find_first_of("<\n\r\t", i);
-            if (j == std::string::npos) j = w.size();
-            run.append(w, i, j - i);
-            i = j;
+    MarkupToken token;
+    while (NextToken(w, i, token)) {
+        if (token.kind == MarkupToken::kText) {
+            run += token.text;
+            continue;
         }
+        flush();
+        if (token.kind == MarkupToken::kTag) HandleTag(token.text);
     }
     flush();
     NewLine(1);
@@ -309,6 +295,39 @@ SIZE CSkinMarkupRenderer::DrawTags(const std::string& text, const RECT& rc)
         }
     }
     return SIZE{m_nWidest, height};
+}
+
+bool CSkinMarkupRenderer::NextToken(const std::string& text, size_t& pos, MarkupToken& token) const
+{
+    while (pos < text.size() && text[pos] == '\r') ++pos;
+    if (pos >= text.size()) return false;
+    const char c = text[pos];
+    if (c == '<') {
+        if (pos + 1 >= text.size() || text[pos + 1] == '<') {
+            token.kind = MarkupToken::kText;
+            token.text = "<";
+            pos += 2;
+            return true;
+        }
+        const size_t close = text.find('>', pos + 1);
+        const size_t end = close == std::string::npos ? text.size() : close;
+        token.kind = MarkupToken::kTag;
+        token.text = text.substr(pos + 1, end - pos - 1);
+        pos = close == std::string::npos ? text.size() : close + 1;
+        return true;
+    }
+    if (c == '\n' || c == '\t') {
+        token.kind = m_bLineBreaks ? MarkupToken::kTag : MarkupToken::kBreak;
+        token.text = c == '\n' ? "\n" : "\t";
+        ++pos;
+        return true;
+    }
+    size_t stop = text.find_first_of("<\n\r\t", pos);
+    if (stop == std::string::npos) stop = text.size();
+    token.kind = MarkupToken::kText;
+    token.text.assign(text, pos, stop - pos);
+    pos = stop;
+    return true;
 }
 
 void CSkinMarkupRenderer::HandleTextRun(std::string run, bool transform)
@@ -351,7 +370,7 @@ void CSkinMarkupRenderer::HandleTag(const std::string& tagText)
     }
     const std::string attrs = end < t.size() ? t.substr(end) : std::string();
     if (closing) {
-        if (const char* canonical = CanonicalName(name)) PopStyle(canonical);
+        if (const char* canonical = CanonicalName(name)) PushPopStyle(canonical, true);
         return;
     }
     if (name == "br" || name == "\n") {
@@ -374,7 +393,7 @@ bool CSkinMarkupRenderer::HandleStyleTag(const std::string& name, const std::str
 {
     const char* canonical = CanonicalName(name);
     if (!canonical) return false;
-    if (!PushStyle(canonical)) return false;
+    if (!PushPopStyle(canonical, false)) return false;
     MarkupTextStyle& s = m_style;
     const char* vertical = nullptr;
     int value = 0;
@@ -497,21 +516,20 @@ void CSkinMarkupRenderer::HandleStringTag(const std::string& attrs)
 
 // ---- styles and fonts ----------------------------------------------------------------------------
 
-bool CSkinMarkupRenderer::PushStyle(const char* canonical)
+bool CSkinMarkupRenderer::PushPopStyle(const char* canonical, bool closing)
 {
+    if (closing) {
+        if (m_styleStack.empty() || m_styleStack.back().name != canonical) return false;
+        m_style = m_styleStack.back();
+        m_styleStack.pop_back();
+        SelectStyleFont();
+        return true;
+    }
     // Unclosed tags must not grow the stack without bound.
     if (m_styleStack.size() >= kMaxStyleDepth) return false;
     m_style.name = canonical;
     m_styleStack.push_back(m_style);
     return true;
-}
-
-void CSkinMarkupRenderer::PopStyle(const char* canonical)
-{
-    if (m_styleStack.empty() || m_styleStack.back().name != canonical) return;
-    m_style = m_styleStack.back();
-    m_styleStack.pop_back();
-    SelectStyleFont();
 }
 
 void CSkinMarkupRenderer::ResetStyle(MarkupTextStyle& style) const
@@ -708,17 +726,23 @@ void CSkinMarkupRenderer::SetMsgLinkTarget(HWND hwnd, UINT msg, LPARAM lParam)
 
 // ---- resources -----------------------------------------------------------------------------------
 
-// field < 0: the whole string.
-std::string CSkinMarkupRenderer::GetResourceStringField(UINT id, int field)
+std::string CSkinMarkupRenderer::LoadResourceString(UINT id)
 {
+    // The string's block gives the size of a buffer that any string of it fits.
     HRSRC res = FindResourceA(m_hInstance, MAKEINTRESOURCEA(id / 16 + 1), RT_STRING);
     const DWORD size = res ? SizeofResource(m_hInstance, res) : 0;
     if (!size) return std::string();
     std::vector<char> buffer(size_t(size) + 1, 0);
     const int length = LoadStringA(m_hInstance, id, buffer.data(), int(size));
     if (length <= 0) return std::string();
-    const std::string whole(buffer.data(), size_t(std::min<int>(length, int(size))));
-    if (field < 0) return whole;
+    return std::string(buffer.data(), size_t(std::min<int>(length, int(size))));
+}
+
+// field < 0: the whole string.
+std::string CSkinMarkupRenderer::GetResourceStringField(UINT id, int field)
+{
+    const std::string whole = LoadResourceString(id);
+    if (whole.empty() || field < 0) return whole;
     size_t start = 0;
     for (int n = 0; n < field; ++n) {
         const size_t nl = whole.find('\n', start);

@@ -71,6 +71,8 @@ public:
     HINSTANCE GetInstanceHandle() const { return m_hInstance; }
     // Field n (from 0) of the newline-separated fields of a string resource; "" when missing.
     std::string GetResourceStringField(UINT id, int field);
+    // The whole string resource from the renderer's module; "" when missing.
+    std::string LoadResourceString(UINT id);
     // The image list for "ilst" tags without a source, from a bitmap resource; id 0 destroys it.
     BOOL SetImageList(UINT bitmapId, int cx, int cy, int initial, COLORREF mask);
     void SetHonourLineBreaks(bool honour) { m_bLineBreaks = honour; }
@@ -95,6 +97,15 @@ private:
 
     // ---- inline text (MarkupRenderer.cpp) ----
     SIZE DrawTags(const std::string& text, const RECT& rc);
+    // The token at `pos` (moved behind it): plain text up to the next '<', line break or tab
+    // ("<<" is the text "<"), a tag's text, or a line break or tab: the tag "\n" or "\t" where
+    // line breaks are honoured, else a break that only ends the text before it. Carriage returns
+    // are dropped. False at the end.
+    struct MarkupToken {
+        enum Kind { kText, kTag, kBreak } kind = kText;
+        std::string text;
+    };
+    bool NextToken(const std::string& text, size_t& pos, MarkupToken& token) const;
     void HandleTextRun(std::string run, bool transform);
     void HandleTag(const std::string& tagText);
     bool HandleStyleTag(const std::string& name, const std::string& arg, const std::string& attrs);
@@ -102,8 +113,10 @@ private:
     void HandleLinkTag(const std::string& attrs);
     void HandleRule(const std::string& attrs);
     void HandleStringTag(const std::string& attrs);
-    bool PushStyle(const char* canonical);
-    void PopStyle(const char* canonical);
+    // A style tag saves or restores the style: an opening one names the current style and pushes
+    // a copy (false, and the tag not applied, when the stack is full); a closing one restores and
+    // pops the top when it bears the tag's name.
+    bool PushPopStyle(const char* canonical, bool closing);
     void ResetStyle(MarkupTextStyle& style) const;
     void ApplyStyleRule(const std::string& selector, MarkupTextStyle& style);
     void SelectStyleFont();
@@ -127,7 +140,7 @@ private:
     void PaintCell(const MarkupTableCellBlock& cell, const MarkupTableCell& record, RECT rc);
     void ForEachCell(MarkupTableBlock& table, const MarkupTextStyle& tableStyle,
                      const std::function<void(const MarkupTableCellBlock&, int)>& visit);
-    void TileBackground(const std::string& source, const RECT& rc);
+    void MarkupTileBackground(const std::string& source, const RECT& rc);
     void BeginBlockStyle(const char* rule, const std::string& attrs, int* rowSpan, int* colSpan, bool reset);
 
     // ---- images (MarkupImages.cpp) ----

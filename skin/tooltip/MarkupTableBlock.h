@@ -33,5 +33,6 @@ struct MarkupTableBlock {
 
 // Rows and cells of a block that starts with "<table"; searches never leave the block.
 MarkupTableBlock ParseMarkupTable(const std::string& block);
-// Places the cells on the grid (spans cut to it); the same in measuring and painting.
-void PlaceMarkupTableCells(MarkupTableBlock& table, HDC hdc);
+// Places the cells on the grid (spans cut to it) and answers the grid's size (cx columns, cy
+// rows); the same in measuring and painting.
+SIZE MarkupTableGridSize(MarkupTableBlock& table, HDC hdc);

@@ -186,7 +186,7 @@ void CSkinMarkupRenderer::BeginBlockStyle(const char* rule, const std::string& a
 
 // Puts every cell on the grid: covered places are skipped, spans are cut to the grid, cells
 // that fall outside the largest grid are dropped. The same in both passes.
-void PlaceMarkupTableCells(MarkupTableBlock& table, HDC hdc)
+SIZE MarkupTableGridSize(MarkupTableBlock& table, HDC hdc)
 {
     const int rows = int(table.rows.size());
     std::vector<std::vector<bool>> used(static_cast<size_t>(rows),
@@ -213,6 +213,7 @@ void PlaceMarkupTableCells(MarkupTableBlock& table, HDC hdc)
             table.columns = std::max(table.columns, col);
         }
     }
+    return SIZE{table.columns, rows};
 }
 
 SIZE CSkinMarkupRenderer::DrawCellPieces(const MarkupTableCellBlock& cell, const RECT& rc)
@@ -275,6 +276,29 @@ bool ReadTableWidth(const std::string& attrs, int* percent, std::string* length)
     return true;
 }
 
+// The table's width: never less than its columns and border (`columns` + `allowance`). Measuring,
+// a "width" of p % makes that least width p % of the table's, a length is the width; painting,
+// the table is as wide as the box, p % of it below 100 %, or the length. Lengths are measured
+// against the least width when measuring, against the columns when painting.
+int64_t MarkupTableWidth(HDC hdc, const std::string& attrs, bool measuring, int64_t boxWidth, int64_t columns,
+                         int allowance)
+{
+    const int64_t least = columns + allowance;
+    int64_t width = measuring ? least : boxWidth;
+    int percent = 0;
+    std::string length;
+    // A width of 0 % would divide by zero: it counts as no width at all.
+    if (ReadTableWidth(attrs, &percent, &length)) {
+        if (percent > 0) {
+            if (measuring) width = percent <= 100 ? least * 100 / percent : least * percent / 100;
+            else if (percent < 100) width = boxWidth * percent / 100;
+        } else if (!length.empty()) {
+            width = ParseCssLength(hdc, length, ClampSize(measuring ? least : columns), false);
+        }
+    }
+    return std::max(width, least);
+}
+
 }  // namespace
 
 // Visits the placed cells row by row with each row's and cell's style in force; whatever a
@@ -299,8 +323,8 @@ void CSkinMarkupRenderer::ForEachCell(MarkupTableBlock& table, const MarkupTextS
 
 SIZE CSkinMarkupRenderer::MeasureTable(MarkupTableBlock& table)
 {
-    PlaceMarkupTableCells(table, m_hdc);
-    const int rows = int(table.rows.size()), cols = table.columns;
+    const SIZE grid = MarkupTableGridSize(table, m_hdc);
+    const int rows = grid.cy, cols = grid.cx;
     // An empty table takes no records, as painting refuses it without any.
     if (rows == 0 || cols == 0) return SIZE{0, 0};
     const int index = m_nTableCounter++;
@@ -343,16 +367,8 @@ SIZE CSkinMarkupRenderer::MeasureTable(MarkupTableBlock& table)
     m_rowHeights[size_t(index)] = heights;
 
     const int allowance = BorderAllowance(tableStyle);
-    const int64_t sum = Sum(widths) + allowance;
-    int64_t width = sum;
-    int percent = 0;
-    std::string length;
-    // A width of 0 % would divide by zero: it counts as no width at all.
-    if (ReadTableWidth(table.attrs, &percent, &length)) {
-        if (percent > 0) width = percent <= 100 ? sum * 100 / percent : sum * percent / 100;
-        else if (!length.empty()) width = ParseCssLength(m_hdc, length, ClampSize(sum), false);
-    }
-    return SIZE{ClampSize(std::max(width, sum)), ClampSize(Sum(heights) + allowance)};
+    const int64_t width = MarkupTableWidth(m_hdc, table.attrs, true, 0, Sum(widths), allowance);
+    return SIZE{ClampSize(width), ClampSize(Sum(heights) + allowance)};
 }
 
 bool CSkinMarkupRenderer::TableRecordsFit(size_t index, size_t rowBase, int rows, int cols) const
@@ -367,8 +383,8 @@ bool CSkinMarkupRenderer::TableRecordsFit(size_t index, size_t rowBase, int rows
 
 SIZE CSkinMarkupRenderer::PaintTable(MarkupTableBlock& table, const RECT& box)
 {
-    PlaceMarkupTableCells(table, m_hdc);
-    const int rows = int(table.rows.size()), cols = table.columns;
+    const SIZE grid = MarkupTableGridSize(table, m_hdc);
+    const int rows = grid.cy, cols = grid.cx;
     const size_t index = size_t(m_nTableCounter);
     const size_t rowBase = size_t(m_nRowCounter);
     // Records of another text: nothing to draw from, and the counters stay where they are, as
@@ -384,15 +400,7 @@ SIZE CSkinMarkupRenderer::PaintTable(MarkupTableBlock& table, const RECT& box)
     const int allowance = BorderAllowance(tableStyle);
     const int64_t boxWidth = int64_t(box.right) - box.left;
     const int64_t sum = Sum(widths);
-    int64_t width = boxWidth;
-    int percent = 0;
-    std::string length;
-    if (ReadTableWidth(table.attrs, &percent, &length)) {
-        if (percent > 0 && percent < 100) width = boxWidth * percent / 100;
-        else if (!length.empty()) width = ParseCssLength(m_hdc, length, ClampSize(sum), false);
-    }
-    // Never narrower than the columns and the border need.
-    width = std::max(width, sum + allowance);
+    const int64_t width = MarkupTableWidth(m_hdc, table.attrs, false, boxWidth, sum, allowance);
     const int height = ClampSize(Sum(heights) + allowance);
     RECT rc{box.left, box.top, ClampSize(box.left + width), ClampSize(int64_t(box.top) + height)};
     if (width < boxWidth) {
@@ -406,7 +414,7 @@ SIZE CSkinMarkupRenderer::PaintTable(MarkupTableBlock& table, const RECT& box)
         m_draw.FillBackground(m_hdc, tableStyle.backEffect, rc, tableStyle.backColor, tableStyle.backMiddle,
                               tableStyle.backEnd);
     else if (!tableStyle.backImage.empty())
-        TileBackground(tableStyle.backImage, rc);
+        MarkupTileBackground(tableStyle.backImage, rc);
     m_draw.DrawBorder(m_hdc, rc, tableStyle.borderLight, tableStyle.borderDark, tableStyle.borderStyle,
                       tableStyle.borderWidth);
     const int inset = allowance / 2;

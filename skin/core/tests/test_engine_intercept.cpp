@@ -76,7 +76,7 @@ const SkinScrollBarService kBars = {&FakeBars::Initialize, &FakeBars::Uninitiali
                                     &FakeBars::SetSize,    &FakeBars::SetStyle,     &FakeBars::SetMinThumb,
                                     &FakeBars::Enable,     &FakeBars::GetInfo,      &FakeBars::GetPos,
                                     &FakeBars::GetRange,   &FakeBars::SetInfo,      &FakeBars::SetPos,
-                                    &FakeBars::SetRange,   &FakeBars::Show};
+                                    &FakeBars::SetRange,   &FakeBars::Show,        nullptr};
 
 // How many pixels of a window, as the platform painted it, have a colour of the skin's table.
 int TableColouredPixels(HWND hwnd) {

@@ -216,20 +216,25 @@ std::string Churn(const char* winver) {
             ++loads;
         }
     });
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    int cycles = 0;
-    for (; cycles < 10 && std::chrono::steady_clock::now() < until; ++cycles) {
+    // As many cycles as asked, each one passed through by the other threads, however long a
+    // busy machine under the thread sanitizer takes; the time limit only catches a hang, before
+    // the test's own timeout (120 s) does.
+    constexpr int kCycles = 10;
+    const auto hang = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+    auto hung = [&] { return std::chrono::steady_clock::now() >= hang; };
+    int passed = 0;  // cycles that the other threads went through
+    for (int cycle = 0; cycle < kCycles && !hung(); ++cycle) {
         CHECK(skin::InstallApiHooks(kReplacements));
-        // Each cycle lets the other threads through the hooks at least once.
         const int c = calls, l = loads;
-        while ((calls == c || (slots && loads == l)) && std::chrono::steady_clock::now() < until)
-            std::this_thread::yield();
+        while ((calls == c || (slots && loads == l)) && !hung())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (calls != c && (!slots || loads != l)) ++passed;
         skin::RemoveApiHooks();
     }
     stop = true;
     caller.join();
     loader.join();
-    CHECK(cycles >= 5);
+    CHECK(passed == kCycles);
     CHECK(wrong == 0);
     CHECK(skin::CImportHook::First() == nullptr);
     CHECK(ProgramGetSysColorAddress() == addressBefore);

@@ -245,7 +245,7 @@ void CSkinMarkButton::Draw(HDC dc)
     if (StyleOf(m_hWnd) & BS_PUSHLIKE)
         DrawPushLike(dc);
     else
-        DrawMarkAndText(dc, *o, ChooseLook());
+        DrawCheckButton(dc, *o, ChooseLook());
 }
 
 void CSkinMarkButton::DrawPushLike(HDC dc)
@@ -267,7 +267,7 @@ void CSkinMarkButton::DrawPushLike(HDC dc)
     DrawPushButtonFace(dc, *b, look);
 }
 
-void CSkinMarkButton::DrawMarkAndText(HDC dc, const CSkinCheckBoxObject& o, const Look& look)
+void CSkinMarkButton::DrawCheckButton(HDC dc, const CSkinCheckBoxObject& o, const Look& look)
 {
     const RECT rc = ClientRect(m_hWnd);
     const bool mirror = IsMirrored(m_hWnd);

@@ -61,7 +61,7 @@ public:
 
 private:
     void DrawPushLike(HDC dc);
-    void DrawMarkAndText(HDC dc, const CSkinCheckBoxObject& object, const Look& look);
+    void DrawCheckButton(HDC dc, const CSkinCheckBoxObject& object, const Look& look);
 };
 
 class CSkinCheckBox : public CSkinMarkButton {

@@ -229,6 +229,48 @@ LRESULT Dispatch(HWND hwnd, SkinSBRecord& rec, UINT msg, WPARAM wParam, LPARAM l
     return CallWindowProcA(rec.savedProc, hwnd, msg, wParam, lParam);
 }
 
+// The window's own state of both bars (all members; cbSize 0 where it could not be read).
+struct OwnBars {
+    SCROLLINFO info[2];
+};
+
+OwnBars ReadOwnBars(HWND hwnd)
+{
+    OwnBars own;
+    for (int bar = 0; bar < 2; ++bar) {
+        own.info[bar] = SCROLLINFO{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+        if (!System<BOOL(WINAPI*)(HWND, int, LPSCROLLINFO)>(skin::kHookGetScrollInfo)(hwnd, bar, &own.info[bar]))
+            own.info[bar].cbSize = 0;
+    }
+    return own;
+}
+
+// What the window changed on its own bars while it handled a message, set on the skinned bars
+// where they do not already show it.
+void FollowOwnBars(HWND hwnd, const OwnBars& before)
+{
+    const OwnBars after = ReadOwnBars(hwnd);
+    for (int bar = 0; bar < 2; ++bar) {
+        const SkinSBRecord* rec = skinsb::RecordOf(hwnd);  // the message may have taken the bars away
+        if (!rec || !rec->followsWindow)
+            return;
+        const SCROLLINFO& was = before.info[bar];
+        const SCROLLINFO& now = after.info[bar];
+        const SCROLLINFO& shown = rec->bars[bar].info;
+        if (!was.cbSize || !now.cbSize)
+            continue;
+        SCROLLINFO in{sizeof in, 0, now.nMin, now.nMax, now.nPage, now.nPos, 0};
+        if ((now.nMin != was.nMin || now.nMax != was.nMax) && (now.nMin != shown.nMin || now.nMax != shown.nMax))
+            in.fMask |= SIF_RANGE;
+        if (now.nPage != was.nPage && now.nPage != shown.nPage)
+            in.fMask |= SIF_PAGE;
+        if (now.nPos != was.nPos && now.nPos != shown.nPos)
+            in.fMask |= SIF_POS;
+        if (in.fMask)
+            SkinSB_SetScrollInfo(hwnd, bar, &in, TRUE);
+    }
+}
+
 LRESULT CALLBACK SkinSBWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     auto it = Records().find(hwnd);
@@ -241,7 +283,12 @@ LRESULT CALLBACK SkinSBWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
             Records().erase(it);
         return CallWindowProcA(saved, hwnd, msg, wParam, lParam);
     }
-    return Dispatch(hwnd, rec, msg, wParam, lParam);
+    if (!rec.followsWindow || msg == WM_NCDESTROY)
+        return Dispatch(hwnd, rec, msg, wParam, lParam);
+    const OwnBars before = ReadOwnBars(hwnd);
+    const LRESULT result = Dispatch(hwnd, rec, msg, wParam, lParam);
+    FollowOwnBars(hwnd, before);
+    return result;
 }
 
 void ShowBars(HWND hwnd, SkinSBRecord& rec, int first, int last, BOOL show)
@@ -501,6 +548,15 @@ BOOL SkinSB_EnableScrollBar(HWND hwnd, UINT bar, UINT arrows)
     return changed;
 }
 
+BOOL SkinSB_FollowWindow(HWND hwnd)
+{
+    SkinSBRecord* rec = skinsb::RecordOf(hwnd);
+    if (!rec)
+        return FALSE;
+    rec->followsWindow = true;
+    return TRUE;
+}
+
 namespace {
 
 BOOL WINAPI HasRecord(HWND hwnd) { return IsSkinSBWindow(hwnd); }
@@ -510,7 +566,7 @@ const SkinScrollBarService kService = {
     &SkinSB_SetSize,          &SkinSB_SetStyle,       &SkinSB_SetMinThumbSize,
     &SkinSB_EnableScrollBar,  &SkinSB_GetScrollInfo,  &SkinSB_GetScrollPos,
     &SkinSB_GetScrollRange,   &SkinSB_SetScrollInfo,  &SkinSB_SetScrollPos,
-    &SkinSB_SetScrollRange,   &SkinSB_ShowScrollBar,
+    &SkinSB_SetScrollRange,   &SkinSB_ShowScrollBar,  &SkinSB_FollowWindow,
 };
 
 }  // namespace

@@ -74,6 +74,11 @@ int SkinSB_SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);
 BOOL SkinSB_SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw);
 BOOL SkinSB_ShowScrollBar(HWND hwnd, int bar, BOOL show);
 BOOL SkinSB_EnableScrollBar(HWND hwnd, UINT bar, UINT arrows);
+// Where the window's own calls to the scroll-bar functions pass the interception by (import
+// slots see this program's calls, not the platform's calls to itself), the bars follow it: what
+// a message the window handles changes on its own bars is set on the skinned ones, as the
+// intercepted SetScrollInfo would have set it.
+BOOL SkinSB_FollowWindow(HWND hwnd);
 
 // The skin's painter of one part: 4 when it drew (or, at the first stage, will draw every
 // part), 0 for the classic look.

@@ -19,6 +19,7 @@ struct SkinSBRecord {
     BOOL thumbTracking = FALSE;
     BOOL styleGuard = FALSE;  // the bars' own style changes are under way
     bool released = false;    // unhooked while another subclass sat above: only passes on
+    bool followsWindow = false;  // takes up what the window sets on its own bars (SkinSB_FollowWindow)
 };
 
 namespace skinsb {

@@ -14,9 +14,9 @@ CSkinClientBackground::~CSkinClientBackground() = default;
 
 void CSkinClientBackground::Drop()
 {
-    m_pSurface.reset();
+    m_pBackground.reset();
     m_size = SIZE{0, 0};
-    m_bStretched = false;
+    m_bStretchedBackground = false;
 }
 
 CSkinMemDC* CSkinClientBackground::Get(CSkinWindow& skin)
@@ -28,16 +28,16 @@ CSkinMemDC* CSkinClientBackground::Get(CSkinWindow& skin)
     RECT client;
     GetClientRect(hwnd, &client);
     // Kept by the client size of its own: the frame's size record belongs to the frame paint.
-    if (m_pSurface && m_size.cx == client.right && m_size.cy == client.bottom)
-        return m_pSurface.get();
+    if (m_pBackground && m_size.cx == client.right && m_size.cy == client.bottom)
+        return m_pBackground.get();
     HDC windowDC = GetWindowDC(hwnd);
-    m_pSurface = std::make_unique<CSkinMemDC>(windowDC, client.right, client.bottom);
+    m_pBackground = std::make_unique<CSkinMemDC>(windowDC, client.right, client.bottom);
     ReleaseDC(hwnd, windowDC);
     m_size = SIZE{client.right, client.bottom};
-    if (m_pSurface->IsValid())
-        DrawSkinImage(w->GetOwner(), *m_pSurface, client, w->m_parts[4], w->m_crBackground, 1, false);
-    m_bStretched = w->m_parts[4].mode == 2;
-    return m_pSurface.get();
+    if (m_pBackground->IsValid())
+        DrawSkinImage(w->GetOwner(), *m_pBackground, client, w->m_parts[4], w->m_crBackground, 1, false);
+    m_bStretchedBackground = w->m_parts[4].mode == 2;
+    return m_pBackground.get();
 }
 
 bool CSkinClientBackground::Erase(CSkinWindow& skin, HDC hdc)
@@ -48,10 +48,10 @@ bool CSkinClientBackground::Erase(CSkinWindow& skin, HDC hdc)
     CSkinMemDC* surface = Get(skin);
     if (!surface || !surface->IsValid())
         return false;
-    if (m_bStretched) {
+    if (m_bStretchedBackground) {
         // Every pixel of a stretched background moved with the new size, not only the part
         // the size change uncovered.
-        m_bStretched = false;
+        m_bStretchedBackground = false;
         RedrawWindow(skin.GetHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ERASENOW);
         return true;
     }

@@ -26,12 +26,12 @@ public:
     bool Erase(CSkinWindow& skin, HDC hdc);
     // The part under a child's client area into the child's DC.
     void PaintUnderChild(CSkinWindow& skin, HDC childDC, HWND child);
-    bool IsStretched() const { return m_bStretched; }
+    bool IsStretched() const { return m_bStretchedBackground; }
 
 private:
-    std::unique_ptr<CSkinMemDC> m_pSurface;
+    std::unique_ptr<CSkinMemDC> m_pBackground;
     SIZE m_size = {0, 0};
-    bool m_bStretched = false;  // built stretched, not yet shown whole
+    bool m_bStretchedBackground = false;  // built stretched, not yet shown whole
 };
 
 // WM_GETMINMAXINFO of a skinned top-level frame: maximised to the nearest monitor's work area,

@@ -666,12 +666,12 @@ void CSkinFrameWnd::OnNcLButtonUp(int hit, int x, int y)
         // A maximised frame is not moved, so its double click is made of two releases within
         // the double-click time.
         const DWORD now = GetTickCount();
-        if (m_bNcUpPending && now - m_dwLastNcUp < GetDoubleClickTime()) {
+        if (m_bNcUpPending && now - m_tmLastNcUp < GetDoubleClickTime()) {
             m_bNcUpPending = false;
             OnNcLButtonDblClk(hit, x, y);
             return;
         }
-        m_dwLastNcUp = now;
+        m_tmLastNcUp = now;
         m_bNcUpPending = true;
         return;
     }

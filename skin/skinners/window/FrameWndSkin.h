@@ -91,7 +91,7 @@ private:
     DWORD m_dwAttachStyle = 0;
     RECT m_rcMenuBar = {0, 0, 0, 0};
     // The last non-client release on a maximised frame (tick count), for its double click.
-    DWORD m_dwLastNcUp = 0;
+    DWORD m_tmLastNcUp = 0;
     bool m_bNcUpPending = false;
     HWND m_hMdiClient = nullptr;
 };

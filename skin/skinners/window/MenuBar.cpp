@@ -170,9 +170,9 @@ CSkinObject* CSkinMenuBar::SetSkinObject(CSkinObject* object)
     CSkinCaptionTextObject* o = AsBarObject(object);
     for (int b = 0; b < BUTTON_COUNT; ++b) {
         if (o)
-            m_buttons[b].SetImages(&o->m_buttons[b][0], &o->m_buttons[b][1], &o->m_buttons[b][2], o->GetOwner());
+            m_pButtons[b].SetImages(&o->m_buttons[b][0], &o->m_buttons[b][1], &o->m_buttons[b][2], o->GetOwner());
         else
-            m_buttons[b].SetImages(nullptr, nullptr, nullptr, nullptr);
+            m_pButtons[b].SetImages(nullptr, nullptr, nullptr, nullptr);
     }
     return previous;
 }
@@ -325,11 +325,11 @@ void CSkinMenuBar::LayoutItems()
 void CSkinMenuBar::LayoutButtons(const RECT& inner, int rowHeight)
 {
     const int pad = (rowHeight - 14) / 2;
-    m_buttons[BUTTON_SYSMENU].m_rc = RECT{inner.left + 2, inner.top + pad, inner.left + 18, inner.top + pad + 16};
+    m_pButtons[BUTTON_SYSMENU].m_rc = RECT{inner.left + 2, inner.top + pad, inner.left + 18, inner.top + pad + 16};
     const RECT close = {inner.right - 16, inner.bottom - pad - 16, inner.right, inner.bottom - pad};
-    m_buttons[BUTTON_CLOSE].m_rc = close;
-    m_buttons[BUTTON_RESTORE].m_rc = RECT{close.left - 18, close.top, close.left - 2, close.bottom};
-    m_buttons[BUTTON_MINIMIZE].m_rc = RECT{close.left - 36, close.top, close.left - 20, close.bottom};
+    m_pButtons[BUTTON_CLOSE].m_rc = close;
+    m_pButtons[BUTTON_RESTORE].m_rc = RECT{close.left - 18, close.top, close.left - 2, close.bottom};
+    m_pButtons[BUTTON_MINIMIZE].m_rc = RECT{close.left - 36, close.top, close.left - 20, close.bottom};
 }
 
 bool CSkinMenuBar::HasMdiButtons()
@@ -358,7 +358,7 @@ void CSkinMenuBar::Draw(HDC hdc)
         DeleteObject(font);
     }
     if (HasMdiButtons())
-        for (CSkinMenuBarButton& b : m_buttons)
+        for (CSkinMenuBarButton& b : m_pButtons)
             b.Draw(hdc, m_pHost->GetHwnd());
 }
 
@@ -387,7 +387,7 @@ CSkinMenuBarItem* CSkinMenuBar::ItemAt(int x, int y) const
 int CSkinMenuBar::ButtonAt(int x, int y) const
 {
     for (int b = 0; b < BUTTON_COUNT; ++b)
-        if (PtInRect(&m_buttons[b].m_rc, POINT{x, y}))
+        if (PtInRect(&m_pButtons[b].m_rc, POINT{x, y}))
             return b;
     return -1;
 }
@@ -413,7 +413,7 @@ void CSkinMenuBar::OnLButtonDown(int x, int y)
     if (b == BUTTON_SYSMENU) {
         m_pFrame->ShowMdiChildSystemMenu();
     } else if (b >= 0) {
-        m_buttons[b].m_nState = CSkinMenuBarButton::STATE_PRESSED;
+        m_pButtons[b].m_nState = CSkinMenuBarButton::STATE_PRESSED;
         RedrawBar();
     }
 }
@@ -494,12 +494,12 @@ void CSkinMenuBar::OnLButtonUp(int x, int y)
     const int b = ButtonAt(x, y);
     bool changed = false;
     for (int i = 0; i < BUTTON_COUNT; ++i)
-        if (i != b && m_buttons[i].m_nState == CSkinMenuBarButton::STATE_PRESSED) {
-            m_buttons[i].m_nState = CSkinMenuBarButton::STATE_NORMAL;
+        if (i != b && m_pButtons[i].m_nState == CSkinMenuBarButton::STATE_PRESSED) {
+            m_pButtons[i].m_nState = CSkinMenuBarButton::STATE_NORMAL;
             changed = true;
         }
     if (b > BUTTON_SYSMENU) {
-        m_buttons[b].m_nState = CSkinMenuBarButton::STATE_HOT;
+        m_pButtons[b].m_nState = CSkinMenuBarButton::STATE_HOT;
         changed = true;
     }
     if (changed)
@@ -534,8 +534,8 @@ void CSkinMenuBar::OnMouseMove(int x, int y)
         const int b = ButtonAt(x, y);
         for (int i = 0; i < BUTTON_COUNT; ++i) {
             const int want = i == b ? CSkinMenuBarButton::STATE_HOT : CSkinMenuBarButton::STATE_NORMAL;
-            if (m_buttons[i].m_nState != want && m_buttons[i].m_nState != CSkinMenuBarButton::STATE_PRESSED) {
-                m_buttons[i].m_nState = want;
+            if (m_pButtons[i].m_nState != want && m_pButtons[i].m_nState != CSkinMenuBarButton::STATE_PRESSED) {
+                m_pButtons[i].m_nState = want;
                 changed = true;
             }
         }
@@ -576,7 +576,7 @@ void CSkinMenuBar::HotTrackItem(CSkinMenuBarItem* item)
 bool CSkinMenuBar::ResetButtons()
 {
     bool changed = false;
-    for (CSkinMenuBarButton& b : m_buttons)
+    for (CSkinMenuBarButton& b : m_pButtons)
         if (b.m_nState != CSkinMenuBarButton::STATE_NORMAL) {
             b.m_nState = CSkinMenuBarButton::STATE_NORMAL;
             changed = true;

@@ -110,7 +110,7 @@ public:
     CSkinMenuBarItem* GetItem(int index) const;
     CSkinMenuBarItem* GetHotItem() const { return m_pHotItem; }
     CSkinMenuBarItem* GetOpenItem() const { return m_pOpenItem; }
-    CSkinMenuBarButton& GetButton(int index) { return m_buttons[index]; }
+    CSkinMenuBarButton& GetButton(int index) { return m_pButtons[index]; }
 
 private:
     struct Placement {
@@ -146,7 +146,7 @@ private:
 
     HMENU m_hMenu = nullptr;
     std::vector<std::unique_ptr<CSkinMenuBarItem>> m_items;
-    CSkinMenuBarButton m_buttons[BUTTON_COUNT];
+    CSkinMenuBarButton m_pButtons[BUTTON_COUNT];
     CSkinMenuBarItem* m_pHotItem = nullptr;
     CSkinMenuBarItem* m_pOpenItem = nullptr;
     CSkinFrameWnd* m_pFrame;

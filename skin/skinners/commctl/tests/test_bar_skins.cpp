@@ -36,6 +36,9 @@ TEST_F(BarSkinTest, TabsShowTheirStateImagesThePageAndTurnedImagesOnTheBottom)
     HWND tab = host.Add(WC_TABCONTROLA, "", WS_CLIPSIBLINGS, RECT{10, 10, 330, 170}, 100);
     AddTabs(tab, {"One", "Two", "Three"});
     SendMessageA(tab, TCM_HIGHLIGHTITEM, 2, MAKELPARAM(TRUE, 0));
+    // Too narrow for its tabs: the last one runs past the control's end.
+    HWND narrow = host.Add(WC_TABCONTROLA, "", WS_CLIPSIBLINGS, RECT{10, 180, 100, 230}, 101);
+    AddTabs(narrow, {"One", "Two", "Three"});
     ASSERT_TRUE(host.Skin());
     ASSERT_NE(SkinOf<CSkinTab>(tab), nullptr);
     auto topEdge = [&](int i) {
@@ -45,6 +48,20 @@ TEST_F(BarSkinTest, TabsShowTheirStateImagesThePageAndTurnedImagesOnTheBottom)
     EXPECT_EQ(PainterAt(tab, topEdge(0)), skin->Describe(Cell("Tab.states[1].grid", 1)));  // selected
     EXPECT_EQ(PainterAt(tab, topEdge(1)), skin->Describe(Cell("Tab.states[0].grid", 1)));
     EXPECT_EQ(PainterAt(tab, topEdge(2)), skin->Describe(Cell("Tab.states[2].grid", 1)));  // highlighted
+    // Each tab's image from its first column to its last.
+    const char* const states[3] = {"Tab.states[1].grid", "Tab.states[0].grid", "Tab.states[2].grid"};
+    for (int i = 0; i < 3; ++i) {
+        const RECT r = TabRect(tab, i);
+        EXPECT_EQ(PainterAt(tab, POINT{r.left, r.top + 2}), skin->Describe(Cell(states[i], 0))) << i;
+        EXPECT_EQ(PainterAt(tab, POINT{r.right - 1, r.top + 2}), skin->Describe(Cell(states[i], 2))) << i;
+    }
+    RECT narrowClient;
+    GetClientRect(narrow, &narrowClient);
+    const RECT cut = TabRect(narrow, 2);
+    ASSERT_GT(cut.right, narrowClient.right);
+    ASSERT_LT(cut.left, narrowClient.right - 1);
+    EXPECT_EQ(PainterAt(narrow, POINT{narrowClient.right - 1, cut.top + 2}).rfind("Tab.states[0].grid", 0), 0u)
+        << PainterAt(narrow, POINT{narrowClient.right - 1, cut.top + 2});
     const RECT page = SkinOf<CSkinTab>(tab)->GetPageRect();
     EXPECT_EQ(page.top, TabRect(tab, 0).bottom - 1);
     EXPECT_EQ(PainterAt(tab, Mid(page)), skin->Describe(Cell("Tab.page")));
@@ -121,6 +138,14 @@ TEST_F(BarSkinTest, HeaderItemsShowTheirImageAndTextAlignedAsTheirFormatSays)
     ASSERT_FALSE(IsRectEmpty(&left));
     ASSERT_FALSE(IsRectEmpty(&right));
     EXPECT_GT(p.Count(left, kBarText), 0);
+    // Each item's image from its first column to its last; the background after the last item.
+    for (const RECT& item : items) {
+        const int middle = (item.top + item.bottom) / 2;
+        EXPECT_EQ(skinkit::Painter(p, POINT{item.left, middle}, *skin), skin->Describe(Cell("Header.item", 3)));
+        EXPECT_EQ(skinkit::Painter(p, POINT{item.right - 1, middle}, *skin), skin->Describe(Cell("Header.item", 5)));
+    }
+    ASSERT_LT(items[1].right, hc.right);
+    EXPECT_EQ(skinkit::Painter(p, POINT{items[1].right, (hc.top + hc.bottom) / 2}, *skin).rfind("Header.background", 0), 0u);
     EXPECT_LT(left.left - items[0].left, 20);     // at the item's left margin
     EXPECT_LT(items[1].right - right.right, 20);  // at the right margin of the second
     EXPECT_GT(right.left - items[1].left, 60);

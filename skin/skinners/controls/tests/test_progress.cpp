@@ -87,6 +87,43 @@ TEST_F(ProgressSkinTest, AQuarterFilledBarShowsTheBarByModeOverTheBackground)
     EXPECT_EQ(At(bar, 48, 10), "ProgressBar.background cell 4");
 }
 
+// The fill's first pixel, its last and the one past it, at the range's ends and in between: its
+// length truncated, never rounded, and in chunks only what whole chunks cover.
+TEST_F(ProgressSkinTest, TheFillRunsFromTheFirstPixelToTheLastTheRangeGives)
+{
+    struct Case {
+        int low, high, pos;
+        int stretched, chunked;  // columns filled of 200, with chunks of 12
+    };
+    const Case cases[] = {
+        {0, 200, 0, 0, 0},       {0, 200, 1, 1, 0},       {0, 3, 1, 66, 60},
+        {0, 200, 48, 48, 48},    {0, 200, 200, 200, 192}, {0, 1, 1, 200, 192},
+    };
+    for (DWORD mode : {DWORD(CSkinProgressBar::BAR_STRETCH), DWORD(CSkinProgressBar::BAR_REVEAL),
+                       DWORD(CSkinProgressBar::BAR_CHUNKS)}) {
+        ApplySkin(Objects(mode));
+        HWND bar = MakeBar();
+        const auto isBar = [&](int x) { return At(bar, x, 10).rfind("ProgressBar.bar", 0) == 0; };
+        for (const Case& c : cases) {
+            SCOPED_TRACE("mode " + std::to_string(mode) + ", " + std::to_string(c.pos) + " in " +
+                         std::to_string(c.low) + ".." + std::to_string(c.high));
+            SendMessageA(bar, PBM_SETRANGE32, WPARAM(c.low), LPARAM(c.high));
+            SendMessageA(bar, PBM_SETPOS, WPARAM(c.pos), 0);
+            WinTestPumpUntilIdle();
+            const int filled = mode == CSkinProgressBar::BAR_CHUNKS ? c.chunked : c.stretched;
+            if (filled > 0) {
+                EXPECT_TRUE(isBar(0));
+                EXPECT_TRUE(isBar(filled - 1));
+            }
+            if (filled < 200) {
+                EXPECT_FALSE(isBar(filled));
+            }
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(ProgressSkinTest, AVerticalBarFillsFromTheBottomAsTheHorizontalDrawingTurned)
 {
     ApplySkin(Objects(CSkinProgressBar::BAR_STRETCH));

@@ -199,9 +199,17 @@ TEST_F(ScrollBarControlTest, SparseSkinsAndSizeGripsAndTheShortestThumb)
     // A size grip shows the grip picture and sends nothing.
     CHost other("SkinKitWindow", RECT{420, 40, 780, 300});
     HWND grip = other.Add("ScrollBar", "", SBS_SIZEGRIP, RECT{300, 200, 316, 216}, 6);
+    // A bar just long enough for its arrows and the shortest thumb: the thumb fills the track.
+    HWND shortest = other.Add("ScrollBar", "", SBS_HORZ, RECT{20, 20, 62, 36}, 7);
+    SCROLLINFO some{sizeof some, SIF_ALL, 0, 99, 10, 0, 0};
+    SetScrollInfo(shortest, SB_CTL, &some, TRUE);
     CMessageCounter codes(other, WM_HSCROLL);
     ASSERT_TRUE(other.Skin());
     ASSERT_NE(SkinOf<CSkinScrollBar>(grip), nullptr);
+    WinTestPumpUntilIdle();
+    EXPECT_EQ(At(shortest, 16), "ScrollBar.horizontal[0].thumb cell 3");
+    EXPECT_EQ(At(shortest, 25), "ScrollBar.horizontal[0].thumb cell 5");
+    EXPECT_EQ(At(shortest, 26), "ScrollBar.horizontal[0].arrow2");
     EXPECT_EQ(PainterAt(grip, POINT{8, 8}), "ScrollBar.sizeGrip");
     Press(grip, POINT{8, 8});
     Release(grip, POINT{8, 8});
@@ -306,6 +314,20 @@ TEST_F(ScrollBarControlTest, ClicksAndDragsGiveTheParentWhatTheUnskinnedControlG
     EXPECT_EQ(LastPosOf(Counter(), SB_THUMBPOSITION), 100);
     EXPECT_EQ(GetScrollPos(bar, SB_CTL), 100);
     EXPECT_EQ(At(bar, 184 - 8), "ScrollBar.horizontal[0].thumb cell 4");
+
+    // The last position of a range as long as a scroll code holds: all sixteen bits of it.
+    SCROLLINFO longest{sizeof longest, SIF_ALL, 0, 65535, 1, 0, 0};
+    SetScrollInfo(bar, SB_CTL, &longest, TRUE);
+    WinTestPumpUntilIdle();
+    Counter().calls.clear();
+    Press(bar, POINT{kThumb - 8, 8});
+    Move(bar, POINT{400, 8});
+    Release(bar, POINT{400, 8});
+    WORD told = 0;
+    for (const auto& call : Counter().calls)
+        if (LOWORD(call.first) == SB_THUMBPOSITION)
+            told = HIWORD(call.first);
+    EXPECT_EQ(told, 65535);
 }
 
 TEST_F(ScrollBarControlTest, AHeldArrowRepeatsEveryFiftyMillisecondsWhileTheMouseIsOnIt)

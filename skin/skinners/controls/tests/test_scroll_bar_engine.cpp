@@ -144,6 +144,16 @@ TEST_F(ScrollBarEngineTest, APlatformListBoxScrollsByItsSkinnedBar)
     Release(list, POINT{arrow.x, bottomArrow + 20});
     WinTestPumpUntilIdle();
     EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 100 - static_cast<int>(si.nPage));
+
+    // Down to rows that all fit, the list leaves nothing to scroll and the bar goes.
+    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    for (const char* row : {"one", "two", "three"})
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row));
+    WinTestPumpUntilIdle();
+    ASSERT_TRUE(GetScrollInfo(list, SB_VERT, &si));
+    EXPECT_EQ(si.nMax, 2);
+    EXPECT_EQ(GetWindowLongA(list, GWL_STYLE) & WS_VSCROLL, 0);
+    EXPECT_NE(CPicture::OfWindow(list).At(arrow), skin->ColorOf("ScrollBar.vertical[0].arrow2"));
 }
 
 }  // namespace

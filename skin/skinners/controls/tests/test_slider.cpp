@@ -69,10 +69,19 @@ TEST_F(SliderSkinTest, AHorizontalSliderShowsBackgroundChannelAndThumbWhereTheCo
             ASSERT_NE(SkinOf<CSkinSlider>(slider), nullptr);
             const RECT thumb = Thumb(slider);
             EXPECT_EQ(PainterAt(slider, Mid(thumb)), "Slider.thumb cell 4");
-            EXPECT_EQ(PainterAt(slider, POINT{thumb.left + 1, thumb.top + 1}), "Slider.thumb cell 0");
+            EXPECT_EQ(PainterAt(slider, POINT{thumb.left, thumb.top}), "Slider.thumb cell 0");
+            EXPECT_EQ(PainterAt(slider, POINT{thumb.right - 1, thumb.bottom - 1}), "Slider.thumb cell 8");
             // The channel away from the thumb, and the background above it.
             RECT channel{};
             SendMessageA(slider, TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&channel));
+            // Its first and last columns where the thumb leaves them.
+            const int middle = (channel.top + channel.bottom) / 2;
+            if (!sparse && position > 0) {
+                EXPECT_EQ(PainterAt(slider, POINT{channel.left, middle}), "Slider.channel cell 3");
+            }
+            if (!sparse && position < 100) {
+                EXPECT_EQ(PainterAt(slider, POINT{channel.right - 1, middle}), "Slider.channel cell 5");
+            }
             const int x = position < 50 ? channel.right - 20 : channel.left + 20;
             const POINT inChannel{x, channel.top + 1}, above{x, 2};
             if (!sparse) {
@@ -88,6 +97,33 @@ TEST_F(SliderSkinTest, AHorizontalSliderShowsBackgroundChannelAndThumbWhereTheCo
             SetUp();
         }
     }
+}
+
+// The skin has no disabled pictures for a slider: the channel and the thumb are faded to grey
+// from their first pixel to their last, and nothing around them is.
+TEST_F(SliderSkinTest, ADisabledSlidersChannelAndThumbAreGreyToTheirEdges)
+{
+    ApplySkin(Objects());
+    HWND slider = MakeSlider(0, kHorizontal, 20);
+    EnableWindow(slider, FALSE);
+    WinTestPumpUntilIdle();
+    const RECT thumb = Thumb(slider);
+    RECT channel{};
+    SendMessageA(slider, TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&channel));
+    const CPicture p = host->Picture();
+    const auto grey = [&](POINT at) {
+        const COLORREF c = p.At(InHost(slider, *host, at));
+        return GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c);
+    };
+    for (POINT at : {POINT{thumb.left, thumb.top}, POINT{thumb.right - 1, thumb.top}, POINT{thumb.left, thumb.bottom - 1},
+                     POINT{thumb.right - 1, thumb.bottom - 1}, POINT{channel.right - 1, channel.top},
+                     POINT{channel.right - 1, channel.bottom - 1}}) {
+        SCOPED_TRACE(std::to_string(at.x) + ", " + std::to_string(at.y));
+        EXPECT_TRUE(grey(at)) << PainterAt(slider, at);
+    }
+    // Just past the thumb's last column and below its last row: the background as the skin has it.
+    for (POINT at : {POINT{thumb.right, thumb.top}, POINT{Mid(thumb).x, thumb.bottom}})
+        EXPECT_EQ(PainterAt(slider, at).rfind("Slider.background", 0), 0u) << PainterAt(slider, at);
 }
 
 TEST_F(SliderSkinTest, AVerticalSliderIsTheHorizontalDrawingTurnedWithItsOwnThumbOrTheHorizontalOneStoodUp)

@@ -59,6 +59,17 @@ TEST_F(SpinSkinTest, HalvesFollowTheMouseWhileTheControlCounts)
     Skin();
     EXPECT_EQ(PainterAt(spin, top), "Spin.states[0].parts[0]");
     EXPECT_EQ(PainterAt(spin, bottom), "Spin.states[0].parts[1]");
+    // Each half's 16-pixel picture at its own size from the half's corner, to its last row and
+    // column; the button face past them.
+    const CPicture shown = CPicture::OfWindow(*host);
+    for (int half : {0, 1}) {
+        const std::string name = "Spin.states[0].parts[" + std::to_string(half) + "]";
+        const int y = half * 20;
+        EXPECT_EQ(PainterAt(spin, POINT{0, y}), name);
+        EXPECT_EQ(PainterAt(spin, POINT{15, y + 15}), name);
+        EXPECT_EQ(shown.At(InHost(spin, *host, POINT{16, y + 8})), GetSysColor(COLOR_BTNFACE)) << half;
+        EXPECT_EQ(shown.At(InHost(spin, *host, POINT{8, y + 16})), GetSysColor(COLOR_BTNFACE)) << half;
+    }
 
     Move(top);
     EXPECT_EQ(SkinOf<CSkinSpin>(spin)->GetState(), CSkinSpin::STATE_UP_HOT);
@@ -79,6 +90,15 @@ TEST_F(SpinSkinTest, HalvesFollowTheMouseWhileTheControlCounts)
     WinTestPumpUntilIdle();
     EXPECT_EQ(SkinOf<CSkinSpin>(spin)->GetState(), CSkinSpin::STATE_NONE);
     EXPECT_EQ(PainterAt(spin, bottom), "Spin.states[0].parts[1]");
+
+    // Halves smaller than the pictures show them cut at the half, to its last row and column.
+    host.reset();
+    Make(0, RECT{40, 30, 52, 54});
+    Skin();
+    for (int half : {0, 1}) {
+        const std::string name = "Spin.states[0].parts[" + std::to_string(half) + "]";
+        EXPECT_EQ(PainterAt(spin, POINT{11, half * 12 + 11}), name);
+    }
 }
 
 TEST_F(SpinSkinTest, MissingStateImagesFallBackToTheNormalOnesAndDisabledHasItsOwn)
