@@ -454,6 +454,52 @@ HBRUSH WINAPI GetSkinSysColorBrush(int index) {
     return system(index);
 }
 
+namespace {
+
+// The popup menu's modal loop: the popup made, shown and fed the thread's messages until it
+// ends; the command chosen with TPM_RETURNCMD, else 1, or 0 when the menu was left.
+int TrackPopupMenuLoop(const SkinPopupMenuService& service, HMENU menu, CSkinObject* object, UINT flags,
+                       int x, int y, HWND owner, const UINT_PTR params[5]) {
+    int result = 1;
+    const int mode = (flags & TPM_RETURNCMD) ? 3 : 2;
+    void* popup = service.create(owner, mode, params);
+    if (!popup) return 0;
+    SendMessageA(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+    if (service.setMenu) service.setMenu(popup, menu);
+    if (object && service.setSkinObject) service.setSkinObject(popup, object);
+    if (service.show) service.show(popup, x, y, flags);
+    MSG msg;
+    for (;;) {
+        if (service.isOver && service.isOver(popup)) {
+            result = 0;
+            break;
+        }
+        const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+        if (got <= 0) {
+            // The program's own loop still has to see its quit message.
+            if (got == 0) PostQuitMessage(int(msg.wParam));
+            result = 0;
+            break;
+        }
+        HWND submenu = service.submenuWindow ? service.submenuWindow(popup) : nullptr;
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && !submenu) {
+            result = 0;
+            break;
+        }
+        if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST && service.window) {
+            HWND keys = submenu ? submenu : service.window(popup);
+            if (keys) msg.hwnd = keys;
+        }
+        DispatchMessageA(&msg);
+        if (msg.message == 0x178B) break;  // the popup menu ended
+    }
+    if (mode == 3 && result != 0 && service.getResult) result = service.getResult(popup);
+    service.destroy(popup);
+    return result;
+}
+
+}  // namespace
+
 int WINAPI TrackSkinPopupMenuEx(HMENU menu, const char* objectName, UINT flags, int x, int y, HWND owner,
                                 DWORD_PTR p1, DWORD_PTR p2, DWORD_PTR p3, DWORD_PTR p4, DWORD_PTR p5) {
     // The loop is skin code: the object found here stays even if the owner's answers take the
@@ -475,43 +521,8 @@ int WINAPI TrackSkinPopupMenuEx(HMENU menu, const char* objectName, UINT flags, 
         SetError(SKINERR_NOT_SUPPORTED);
         return 0;
     }
-    int result = 1;
-    const int mode = (flags & TPM_RETURNCMD) ? 3 : 2;
     const UINT_PTR params[5] = {p1, p2, p3, p4, p5};
-    void* popup = service->create(owner, mode, params);
-    if (!popup) return 0;
-    SendMessageA(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
-    if (service->setMenu) service->setMenu(popup, menu);
-    if (object && service->setSkinObject) service->setSkinObject(popup, object);
-    if (service->show) service->show(popup, x, y, flags);
-    MSG msg;
-    for (;;) {
-        if (service->isOver && service->isOver(popup)) {
-            result = 0;
-            break;
-        }
-        const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
-        if (got <= 0) {
-            // The program's own loop still has to see its quit message.
-            if (got == 0) PostQuitMessage(int(msg.wParam));
-            result = 0;
-            break;
-        }
-        HWND submenu = service->submenuWindow ? service->submenuWindow(popup) : nullptr;
-        if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && !submenu) {
-            result = 0;
-            break;
-        }
-        if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST && service->window) {
-            HWND keys = submenu ? submenu : service->window(popup);
-            if (keys) msg.hwnd = keys;
-        }
-        DispatchMessageA(&msg);
-        if (msg.message == 0x178B) break;  // the popup menu ended
-    }
-    if (mode == 3 && result != 0 && service->getResult) result = service->getResult(popup);
-    service->destroy(popup);
-    return result;
+    return TrackPopupMenuLoop(*service, menu, object, flags, x, y, owner, params);
 }
 
 int WINAPI TrackSkinPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner) {
