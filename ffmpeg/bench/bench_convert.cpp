@@ -32,6 +32,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "../tests/dialog_defaults.h"
 #include "ffmpegEncoder.h"
 #include "testmedia.h"
 
@@ -388,21 +389,6 @@ bool MinimalConvert(const std::string& in, const std::string& out) {
     return ok;
 }
 
-// The dialog's defaults, as the batch sets them.
-void SetDialogDefaults(CFFmpegEncoder& enc, const std::string& in, const std::string& out) {
-    enc.SetInputFile(in);
-    enc.SetOutputFile(out);
-    enc.SetVideoCodec("mpeg4");
-    enc.SetFrameSize(320, 240);
-    enc.SetFrameRate(23.976);
-    enc.SetVideoBitrate(512);
-    enc.SetAudioCodec("aac");
-    enc.SetSampleRate(44100);
-    enc.SetChannels(2);
-    enc.SetVolume(256);
-    enc.SetAudioBitrate(32);
-    enc.SetFixAspect(1);
-}
 
 void SetRate(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(kSeconds * kInputFps * static_cast<double>(state.iterations()),
@@ -419,7 +405,7 @@ void BM_EngineConvert(benchmark::State& state) {
     av_log_set_level(AV_LOG_ERROR);
     enc.SetScriptFolder(f.dir.path());
     for (auto _ : state) {
-        SetDialogDefaults(enc, f.input, f.dir / "movie_new.mp4");
+        DialogDefaults(enc, f.input, f.dir / "movie_new.mp4");
         if (enc.StartEncode(PROFILE_IPOD) != 0) {
             state.SkipWithError("conversion failed");
             return;
@@ -445,7 +431,7 @@ void BM_EngineConvertCameraClip(benchmark::State& state) {
     enc.SetScriptFolder(f.dir.path());
     ResetPeakMemory();
     for (auto _ : state) {
-        SetDialogDefaults(enc, f.input, f.dir / "camera_new.mp4");
+        DialogDefaults(enc, f.input, f.dir / "camera_new.mp4");
         if (enc.StartEncode(PROFILE_IPOD) != 0) {
             state.SkipWithError("conversion failed");
             return;
@@ -464,9 +450,36 @@ double WallSeconds() {
     return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
 }
 
+// Runs `first` and `second` once in every iteration, in alternating order, and keeps the
+// fastest result of each: on a shared machine the load changes between two separate benchmarks
+// and within one, and the fastest runs are the least disturbed. Each run answers its time, or a
+// negative number when it failed. False when one failed.
+template <typename A, typename B>
+bool FastestOfAlternating(benchmark::State& state, A first, B second, double& bestFirst, double& bestSecond) {
+    bestFirst = bestSecond = 1e30;
+    bool secondFirst = false;
+    for (auto _ : state) {
+        double a, b;
+        if (secondFirst) {
+            b = second();
+            a = first();
+        } else {
+            a = first();
+            b = second();
+        }
+        secondFirst = !secondFirst;
+        if (a < 0 || b < 0) {
+            state.SkipWithError("conversion failed");
+            return false;
+        }
+        bestFirst = std::min(bestFirst, a);
+        bestSecond = std::min(bestSecond, b);
+    }
+    return true;
+}
+
 // The same conversion decoded on one thread ("-threads 1", as the driver decoded before it
-// left the count to the library) and on the library's threads, in alternating order in every
-// iteration; the fastest wall time of each counts, as the least disturbed on a shared machine.
+// left the count to the library) and on the library's threads, the fastest wall time of each.
 void BM_CameraClipDecoderThreads(benchmark::State& state) {
     CameraFixture& f = Camera();
     if (!f.ok) {
@@ -475,7 +488,7 @@ void BM_CameraClipDecoderThreads(benchmark::State& state) {
     }
     CFFmpegEncoder enc;
     av_log_set_level(AV_LOG_ERROR);
-    SetDialogDefaults(enc, f.input, f.dir / "camera_new.mp4");
+    DialogDefaults(enc, f.input, f.dir / "camera_new.mp4");
     if (enc.BuildArguments(PROFILE_IPOD) != 0) {
         state.SkipWithError("no argument vector");
         return;
@@ -493,29 +506,14 @@ void BM_CameraClipDecoderThreads(benchmark::State& state) {
         const bool ok = ffmpeg_main(static_cast<int>(words.size()), argv.data()) == 0;
         return ok ? WallSeconds() - t0 : -1.0;
     };
-    double one = 1e30, many = 1e30, peak = 0;
-    bool threadedFirst = false;
-    for (auto _ : state) {
-        double a, b;
-        if (threadedFirst) {
-            ResetPeakMemory();
-            b = run(threaded);
-            peak = std::max(peak, PeakMemoryMb());
-            a = run(single);
-        } else {
-            a = run(single);
-            ResetPeakMemory();
-            b = run(threaded);
-            peak = std::max(peak, PeakMemoryMb());
-        }
-        threadedFirst = !threadedFirst;
-        if (a < 0 || b < 0) {
-            state.SkipWithError("conversion failed");
-            return;
-        }
-        one = std::min(one, a);
-        many = std::min(many, b);
-    }
+    double one, many, peak = 0;
+    const auto threadedRun = [&] {
+        ResetPeakMemory();
+        const double t = run(threaded);
+        peak = std::max(peak, PeakMemoryMb());
+        return t;
+    };
+    if (!FastestOfAlternating(state, [&] { return run(single); }, threadedRun, one, many)) return;
     state.counters["one_thread_s"] = one;
     state.counters["threads_s"] = many;
     state.counters["share_pct"] = 100.0 * many / one;
@@ -545,9 +543,7 @@ double CpuSeconds() {
     return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
 }
 
-// Both pipelines in every iteration, in alternating order, timed by the process's CPU clock;
-// the fastest run of each counts. On a shared machine the load changes between two separate
-// benchmarks and within one; the fastest runs are the least disturbed.
+// Both pipelines, timed by the process's CPU clock, the fastest run of each.
 void BM_DriverOverhead(benchmark::State& state) {
     Fixture& f = Shared();
     if (!f.ok) {
@@ -556,29 +552,19 @@ void BM_DriverOverhead(benchmark::State& state) {
     }
     CFFmpegEncoder enc;
     av_log_set_level(AV_LOG_ERROR);
-    double minimal = 1e30, engine = 1e30;
-    bool engineFirst = false;
-    auto runMinimal = [&] {
-        double t0 = CpuSeconds();
-        bool ok = MinimalConvert(f.input, f.dir / "movie_min.mp4");
-        minimal = std::min(minimal, CpuSeconds() - t0);
-        return ok;
+    const auto timed = [](auto convert) {
+        const double t0 = CpuSeconds();
+        return convert() ? CpuSeconds() - t0 : -1.0;
     };
-    auto runEngine = [&] {
-        SetDialogDefaults(enc, f.input, f.dir / "movie_new.mp4");
-        double t0 = CpuSeconds();
-        bool ok = enc.StartEncode(PROFILE_IPOD) == 0;
-        engine = std::min(engine, CpuSeconds() - t0);
-        return ok;
-    };
-    for (auto _ : state) {
-        bool ok = engineFirst ? (runEngine() && runMinimal()) : (runMinimal() && runEngine());
-        engineFirst = !engineFirst;
-        if (!ok) {
-            state.SkipWithError("conversion failed");
-            return;
-        }
-    }
+    double minimal, engine;
+    const bool ok = FastestOfAlternating(
+        state, [&] { return timed([&] { return MinimalConvert(f.input, f.dir / "movie_min.mp4"); }); },
+        [&] {
+            DialogDefaults(enc, f.input, f.dir / "movie_new.mp4");
+            return timed([&] { return enc.StartEncode(PROFILE_IPOD) == 0; });
+        },
+        minimal, engine);
+    if (!ok) return;
     const double frames = kSeconds * kInputFps;
     state.counters["minimal_fps"] = frames / minimal;
     state.counters["engine_fps"] = frames / engine;

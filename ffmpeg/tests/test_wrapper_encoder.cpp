@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "dialog_defaults.h"
 #include "e2e_support.h"
 #include "ffmpegEncoder.h"
 #include "testmedia.h"
@@ -29,23 +30,6 @@ Args VectorOf(const CFFmpegEncoder& enc) {
     const CParamContainer& p = enc.GetParams();
     for (int i = 1; i < p.GetCount(); ++i) out.push_back(p.GetArg(i));
     return out;
-}
-
-// The settings the main dialog gives with its default choices.
-void DialogDefaults(CFFmpegEncoder& enc, const std::string& in, const std::string& out) {
-    enc.ResetDefaults();
-    enc.SetInputFile(in);
-    enc.SetOutputFile(out);
-    enc.SetVideoCodec("mpeg4");
-    enc.SetFrameSize(320, 240);
-    enc.SetFrameRate(23.976);
-    enc.SetVideoBitrate(512);
-    enc.SetAudioCodec("aac");
-    enc.SetSampleRate(44100);
-    enc.SetChannels(2);
-    enc.SetVolume(256);
-    enc.SetAudioBitrate(64 / 2);
-    enc.SetFixAspect(1);
 }
 
 std::size_t IndexOf(const Args& a, const std::string& word) {
