@@ -13,6 +13,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+extern "C" {
+#include <libavutil/cpu.h>
+}
+
 using drivertest::ReadFile;
 using drivertest::RunDriver;
 using drivertest::WrapperVector;
@@ -336,11 +340,34 @@ TEST(DriverConvert, DecoderThreadsGiveTheBytesOfOneThread) {
         EXPECT_EQ(r.rc, 0) << r.err;
         return ReadFile(out);
     };
-    const std::string one = convert({"-threads", "1"}, dir / "one.mp4");
-    ASSERT_FALSE(one.empty());
-    EXPECT_TRUE(convert({}, dir / "library.mp4") == one);
-    EXPECT_TRUE(convert({"-threads", "5"}, dir / "five.mp4") == one);
-    EXPECT_EQ(testmedia::Check(dir / "library.mp4").decodeErrors, 0);
+    // The threads the picture decoder opened on, as the final report finds it.
+    static int decoder_threads;
+    set_progress_callback(
+        [](const ProgressInfo*, void*) {
+            for (const ffdrv::InputStreamState* ist : ffdrv::g_run.input_streams)
+                if (ist->dec && ist->dec->codec_type == AVMEDIA_TYPE_VIDEO)
+                    decoder_threads = ist->dec->active_thread_type ? ist->dec->thread_count : 1;
+        },
+        nullptr);
+    int threads[3] = {0, 0, 0};
+    std::string out[3];
+    const std::vector<std::string> options[3] = {{"-threads", "1"}, {}, {"-threads", "5"}};
+    for (int i = 0; i < 3; ++i) {
+        decoder_threads = 0;
+        out[i] = convert(options[i], dir / ("out" + std::to_string(i) + ".mp4"));
+        threads[i] = decoder_threads;
+    }
+    set_progress_callback(nullptr, nullptr);
+    ASSERT_FALSE(out[0].empty());
+    EXPECT_TRUE(out[1] == out[0]);
+    EXPECT_TRUE(out[2] == out[0]);
+    EXPECT_EQ(threads[0], 1);
+    // Without the option the library's count, which on more than one processor is more than one.
+    if (av_cpu_count() > 1) {
+        EXPECT_GT(threads[1], 1);
+    }
+    EXPECT_EQ(threads[2], 5);
+    EXPECT_EQ(testmedia::Check(dir / "out1.mp4").decodeErrors, 0);
 }
 
 TEST(DriverConvert, VolumeScalesSamples) {
