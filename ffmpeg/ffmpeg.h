@@ -14,7 +14,10 @@ enum {
     FFMPEG_RESULT_FAILED = -1,   // no input, no output, set-up failed, a resampler or an encoder
                                  // failed, not one frame or sample was converted, or a picture
                                  // stream received no picture
-    FFMPEG_RESULT_STOPPED = -2,  // stopped by request_stop(); output is complete but shorter
+    // Stopped by request_stop(), whatever else the run met. What was converted before the stop
+    // is finished as a playable file, shorter than the input; a stop before the first picture
+    // (or before anything was written) leaves no file: the one the run created is removed.
+    FFMPEG_RESULT_STOPPED = -2,
 };
 
 // Runs the driver over argv[1..argc-1]; argv[0] is only used as the program

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -277,4 +278,50 @@ void CFFmpegEncoder::AddParam(const char* name, const char* value) {
 void CFFmpegEncoder::ResetParams() {
     LogPrintf(2, "command param reset!\n");
     m_params.Reset();
+}
+
+bool CFFmpegEncoder::WriteTextFile(const char* path, const char* text) {
+    if (!path || !path[0]) return false;
+    FILE* f = std::fopen(path, "we");
+    if (!f) return false;
+    const bool written = std::fputs(text ? text : "", f) >= 0;
+    const bool closed = std::fclose(f) == 0;  // the last of the text reaches the file here
+    return written && closed;
+}
+
+int CFFmpegEncoder::MakeThumbnail(const char* input, const char* output) {
+    m_params.Reset();
+    // Without one of the two the next word would be taken in its place ("-y" as the input).
+    if (!input || !input[0] || !output || !output[0]) return -1;
+    m_params.Add("-i", input);
+    m_params.Add("-y", "");
+    m_params.Add("-f", "image2");
+    m_params.Add("-ss", "1");
+    m_params.Add("-t", "0.001");
+    m_params.Add("-s", "100x80");
+    m_params.Add(output, "");
+    return StartWork();
+}
+
+void CFFmpegEncoder::AvLogToFile(void*, int level, const char* format, va_list args) {
+    // The library's own printer leaves out what lies past the log level: so does this one.
+    // Without that, every debugging line of every packet would open the file.
+    if (level > av_log_get_level() || !format) return;
+    char text[1024] = {0};
+    FormatC_v(text, sizeof text, format, args);
+
+    // Decoding threads log too: one message at a time, so the size check and the move to the
+    // older log are not done twice.
+    static std::mutex guard;
+    std::lock_guard<std::mutex> lock(guard);
+    const std::string log = GetModuleFolder() + "encoder.log";
+    struct stat st;
+    if (stat(log.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= kEncoderLogLimit)
+        std::rename(log.c_str(), (log + ".1").c_str());
+    if (FILE* f = std::fopen(log.c_str(), "ae")) {
+        std::fputs("[av_log] ", f);
+        std::fputs(text, f);
+        std::fclose(f);
+    }
+    std::fputs(text, stderr);
 }

@@ -117,6 +117,22 @@ public:
     void AddParam(const char* name, const char* value);
     void ResetParams();
 
+    // Writes the text to the file, which is created or emptied first: true when all of it was
+    // written and the file closed.
+    static bool WriteTextFile(const char* path, const char* text);
+
+    // Writes a 100x80 picture of the input from one second in to `output`, an image file whose
+    // kind follows its extension (".jpg", ".png"), overwriting it. The driver's result.
+    int MakeThumbnail(const char* input, const char* output);
+
+    // A log callback for the codec library (SetLogCallback): each message that the library's
+    // log level lets through, cut at 1023 characters, is appended to "encoder.log" in the
+    // program folder after "[av_log] ", and written to the standard error stream. A log that has
+    // reached kEncoderLogLimit bytes becomes "encoder.log.1" (replacing an older one) and a new
+    // one starts, so the two together stay near twice that.
+    static void AvLogToFile(void* avcl, int level, const char* format, va_list args);
+    static constexpr long kEncoderLogLimit = 1024 * 1024;
+
     // The vector of the last StartEncode / BuildArguments.
     const CParamContainer& GetParams() const { return m_params; }
 

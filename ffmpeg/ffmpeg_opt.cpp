@@ -324,7 +324,16 @@ static int64_t parse_duration(const char* arg) {
 }
 
 static void handle_t(const char* arg) { g_opt.duration_limit = parse_duration(arg); }
-static void handle_ss(const char* arg) { g_opt.start_offset = parse_duration(arg); }
+// A start before the input's first moment would be made up of nothing: the output would
+// grow by that much of a repeated first picture and silence. Refused, so the run starts at 0.
+static void handle_ss(const char* arg) {
+    const int64_t start = parse_duration(arg);
+    if (start < 0) {
+        emsg("Start position '%s' is before the start of the input: ignored\n", arg);
+        return;
+    }
+    g_opt.start_offset = start;
+}
 static void handle_itsoffset(const char* arg) { g_opt.input_time_shift = parse_duration(arg); }
 
 static void handle_timestamp(const char* arg) {
@@ -615,8 +624,8 @@ static void handle_pass(const char* arg) {
 static void handle_bitexact(const char*) { g_opt.bitexact = 1; }
 
 // 64 comma-separated coefficients. The encoder divides by each of them and writes each in
-// eight bits, so a table that is short or holds one outside 1 to 255 is reported and not
-// kept: the encoder's own matrix stays in use.
+// eight bits, so a table that is short, long, or holds one outside 1 to 255 is reported and
+// not kept: the encoder's own matrix stays in use.
 static void parse_quantiser_matrix(std::vector<uint16_t>* m, const char* arg) {
     std::vector<uint16_t> table(64, 0);
     m->clear();
@@ -628,8 +637,14 @@ static void parse_quantiser_matrix(std::vector<uint16_t>* m, const char* arg) {
             return;
         }
         table[i] = static_cast<uint16_t>(coeff);
-        if (i == 63) break;
         p = strchr(p, ',');
+        if (i == 63) {
+            if (p) {
+                emsg("Matrix \"%s\" has more than 64 coefficients\n", arg);
+                return;
+            }
+            break;
+        }
         if (!p) {
             emsg("Syntax error in matrix \"%s\" at coeff %d\n", arg, i);
             return;

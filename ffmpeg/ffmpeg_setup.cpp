@@ -416,12 +416,60 @@ constexpr AvcLevel kAvcLevels[] = {
     {52, 36864, 2073600, 240000, 240000},
 };
 
+// Macroblocks across and down a picture: a part of one still takes a whole one.
+static void avc_macroblocks(const AVCodecContext* enc, int64_t* across, int64_t* down) {
+    *across = (int64_t(enc->width) + 15) / 16;
+    *down = (int64_t(enc->height) + 15) / 16;
+}
+
+static bool avc_level_takes_size(const AvcLevel& l, int64_t across, int64_t down) {
+    return across * down <= l.max_frame && across * across <= 8 * l.max_frame && down * down <= 8 * l.max_frame;
+}
+
+static double avc_pictures_per_second(const AVCodecContext* enc) {
+    return double(enc->time_base.den) / enc->time_base.num;
+}
+
+// The lowest level that allows the stream's picture size and rate, and with `with_bits` its bit
+// rate too; null when none does (or the stream has no size or rate yet).
+static const AvcLevel* lowest_avc_level(const AVCodecContext* enc, bool with_bits) {
+    if (enc->width <= 0 || enc->height <= 0 || enc->time_base.num <= 0 || enc->time_base.den <= 0) return nullptr;
+    int64_t across, down;
+    avc_macroblocks(enc, &across, &down);
+    const double rate = avc_pictures_per_second(enc);
+    const int64_t kbits = std::max(enc->bit_rate, enc->rc_max_rate) / 1000;
+    for (const AvcLevel& l : kAvcLevels) {
+        if (avc_level_takes_size(l, across, down) && double(across * down) * rate <= l.max_rate &&
+            (!with_bits || kbits <= l.max_bits))
+            return &l;
+    }
+    return nullptr;
+}
+
+// A picture rate that no level allows at the picture size is refused, as the MPEG-4 encoder
+// refuses a rate past its standard: every picture of the input would otherwise be repeated up
+// to that rate, thousands of times over, and the run would not end. A size no level takes is
+// not the rate's fault and is left to the encoder.
+static bool avc_rate_allowed(const AVCodecContext* enc) {
+    if (enc->width <= 0 || enc->height <= 0 || enc->time_base.num <= 0 || enc->time_base.den <= 0) return true;
+    if (lowest_avc_level(enc, false)) return true;
+    int64_t across, down;
+    avc_macroblocks(enc, &across, &down);
+    double most = 0;  // pictures a second the highest level that takes the size allows
+    for (const AvcLevel& l : kAvcLevels)
+        if (avc_level_takes_size(l, across, down)) most = std::max(most, double(l.max_rate) / double(across * down));
+    if (most == 0) return true;
+    emsg("Frame rate %.3f is more than any H.264 level allows at %dx%d (at most %.3f pictures a second)\n",
+         avc_pictures_per_second(enc), enc->width, enc->height, most);
+    return false;
+}
+
 // The H.264 a portable player plays, as the encoder made it with these options when the
 // driver was written: Baseline, no bidirectional pictures, one reference picture, no weighted
 // prediction, at the lowest level the picture size, the rate and the bit rate need (the
 // decoder buffer is held to that level's). Today's encoder defaults to High with three
 // bidirectional pictures, which such players do not decode. An option given says otherwise.
-static void keep_to_baseline(AVCodecContext* enc) {
+static void keep_to_baseline(AVCodecContext* enc, bool level_given) {
     const bool bidirectional = given("bf") && g_opt.bidir_frames > 0;
     const bool arithmetic = given("coder") && g_opt.coder != 0;
     if (!given("vprofile") && !bidirectional && !arithmetic) set_priv_s(enc, "profile", "baseline");
@@ -430,20 +478,21 @@ static void keep_to_baseline(AVCodecContext* enc) {
     set_priv_s(enc, "b-pyramid", "none");
     set_priv(enc, "weightp", 0);
     enc->refs = 1;
-    if (given("vlevel") || enc->width <= 0 || enc->height <= 0 || enc->time_base.num <= 0) return;
-
-    const int64_t mb_w = (enc->width + 15) / 16, mb_h = (enc->height + 15) / 16;
-    const double pictures_per_second = double(enc->time_base.den) / enc->time_base.num;
-    const int64_t kbits = std::max(enc->bit_rate, enc->rc_max_rate) / 1000;
-    for (const AvcLevel& l : kAvcLevels) {
-        const bool fits = mb_w * mb_h <= l.max_frame && mb_w * mb_w <= 8 * l.max_frame &&
-                          mb_h * mb_h <= 8 * l.max_frame && mb_w * mb_h * pictures_per_second <= l.max_rate &&
-                          kbits <= l.max_bits;
-        if (!fits) continue;
-        enc->level = l.idc;
-        if (enc->rc_buffer_size > int64_t(l.max_buffer) * 1000) enc->rc_buffer_size = l.max_buffer * 1000;
-        return;
+    if (level_given) return;
+    if (const AvcLevel* l = lowest_avc_level(enc, true)) {
+        enc->level = l->idc;
+        if (enc->rc_buffer_size > int64_t(l->max_buffer) * 1000) enc->rc_buffer_size = l->max_buffer * 1000;
     }
+}
+
+// "vlevel" as the encoder takes it: a negative number is no level, and to the H.264 encoder
+// neither is 0 (both let it choose its own, from a buffer the Baseline rule would have held).
+static bool level_given(AVCodecID id) {
+    if (!given("vlevel")) return false;
+    const int least = id == AV_CODEC_ID_H264 ? 1 : 0;
+    if (g_opt.video_level >= least) return true;
+    emsg("-vlevel %d is not a level the encoder takes: the level is chosen as without it\n", g_opt.video_level);
+    return false;
 }
 
 void add_video_stream(AVFormatContext* oc) {
@@ -625,7 +674,8 @@ void add_video_stream(AVFormatContext* oc) {
             if (given("context")) set_priv(enc, "context", g_opt.context);
             if (given("pred")) set_priv(enc, "pred", g_opt.predictor);
             if (given("vprofile")) enc->profile = g_opt.video_profile;
-            if (given("vlevel")) enc->level = g_opt.video_level;
+            const bool level_chosen = level_given(id);
+            if (level_chosen) enc->level = g_opt.video_level;
             if (given("nssew")) enc->nsse_weight = g_opt.nsse_weight;
             if (given("subq")) enc->me_subpel_quality = g_opt.subpel_quality;
             if (given("mepc")) set_priv(enc, "mepc", g_opt.me_penalty_compensation);
@@ -639,7 +689,7 @@ void add_video_stream(AVFormatContext* oc) {
                 if (g_opt.motion_search >= 1 && g_opt.motion_search <= 6 && kMe[g_opt.motion_search])
                     set_priv_s(enc, "motion_est", kMe[g_opt.motion_search]);
             }
-            if (id == AV_CODEC_ID_H264) keep_to_baseline(enc);
+            if (id == AV_CODEC_ID_H264) keep_to_baseline(enc, level_chosen);
             if (!g_opt.rc_override.empty() && !parse_rc_override(enc, g_opt.rc_override)) {
                 // The stream's set-up ends at a broken override list.
             } else {
@@ -649,6 +699,7 @@ void add_video_stream(AVFormatContext* oc) {
             }
             // One thread, whatever "threads" says: an encoder's threads would change its output.
             enc->thread_count = 1;
+            if (id == AV_CODEC_ID_H264 && !avc_rate_allowed(enc)) avcodec_free_context(&ost->enc);  // and the run
         }
     }
     g_opt.no_video = 0;

@@ -13,6 +13,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+extern "C" {
+#include <libavutil/cpu.h>
+}
+
 using drivertest::ReadFile;
 using drivertest::RunDriver;
 using drivertest::WrapperVector;
@@ -197,6 +201,35 @@ TEST(DriverConvert, H264NameUsesTheAvailableEncoderAndPlayablePixels) {
     EXPECT_NEAR(double(avc.types.size()), 23.976, 2.0);
     EXPECT_EQ(avc.types[0], 'I');
     EXPECT_EQ(avc.types.find_first_not_of("IP"), std::string::npos) << avc.types;
+
+    // A level that is no level leaves the choice to the rule, with a message: to the encoder it
+    // means choosing its own, from a buffer the rule would have held (level 4.1).
+    args.insert(args.end() - 1, {"-vlevel", "-1"});
+    args.back() = dir / "nolevel.mp4";
+    r = RunDriver(args);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_NE(r.err.find("-vlevel -1 is not a level"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadAvc(dir / "nolevel.mp4").level, 13);
+
+    // A part of a macroblock takes a whole one: 328x240 is 21x15 macroblocks, 3150 a second at
+    // 10 pictures, past level 1.1's 3000.
+    r = RunDriver({"-i", in, "-an", "-vcodec", "h264", "-s", "328x240", "-r", "10", "-b", "128", dir / "l12.mp4"});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(ReadAvc(dir / "l12.mp4").level, 12);
+
+    // A rate no level allows at the size is refused, as the MPEG-4 encoder refuses one: each
+    // picture would be repeated to a million a second. Level 5.2's 2073600 macroblocks a second
+    // are 6912 pictures of 320x240.
+    r = RunDriver({"-i", in, "-an", "-vcodec", "h264", "-r", "1000000", "-vframes", "40", dir / "fast.mp4"});
+    EXPECT_EQ(r.rc, -1);
+    EXPECT_NE(r.err.find("Frame rate 1000000.000 is more than any H.264 level allows at 320x240 (at most "
+                         "6912.000 pictures a second)"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(testmedia::Check(dir / "fast.mp4", false).opened);
+    r = RunDriver({"-i", in, "-an", "-vcodec", "h264", "-r", "6912", "-vframes", "3", dir / "most.mp4"});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(ReadAvc(dir / "most.mp4").level, 52);
 }
 
 TEST(DriverConvert, ScriptInputOpensTheFileItNames) {
@@ -307,11 +340,34 @@ TEST(DriverConvert, DecoderThreadsGiveTheBytesOfOneThread) {
         EXPECT_EQ(r.rc, 0) << r.err;
         return ReadFile(out);
     };
-    const std::string one = convert({"-threads", "1"}, dir / "one.mp4");
-    ASSERT_FALSE(one.empty());
-    EXPECT_TRUE(convert({}, dir / "library.mp4") == one);
-    EXPECT_TRUE(convert({"-threads", "5"}, dir / "five.mp4") == one);
-    EXPECT_EQ(testmedia::Check(dir / "library.mp4").decodeErrors, 0);
+    // The threads the picture decoder opened on, as the final report finds it.
+    static int decoder_threads;
+    set_progress_callback(
+        [](const ProgressInfo*, void*) {
+            for (const ffdrv::InputStreamState* ist : ffdrv::g_run.input_streams)
+                if (ist->dec && ist->dec->codec_type == AVMEDIA_TYPE_VIDEO)
+                    decoder_threads = ist->dec->active_thread_type ? ist->dec->thread_count : 1;
+        },
+        nullptr);
+    int threads[3] = {0, 0, 0};
+    std::string out[3];
+    const std::vector<std::string> options[3] = {{"-threads", "1"}, {}, {"-threads", "5"}};
+    for (int i = 0; i < 3; ++i) {
+        decoder_threads = 0;
+        out[i] = convert(options[i], dir / ("out" + std::to_string(i) + ".mp4"));
+        threads[i] = decoder_threads;
+    }
+    set_progress_callback(nullptr, nullptr);
+    ASSERT_FALSE(out[0].empty());
+    EXPECT_TRUE(out[1] == out[0]);
+    EXPECT_TRUE(out[2] == out[0]);
+    EXPECT_EQ(threads[0], 1);
+    // Without the option the library's count, which on more than one processor is more than one.
+    if (av_cpu_count() > 1) {
+        EXPECT_GT(threads[1], 1);
+    }
+    EXPECT_EQ(threads[2], 5);
+    EXPECT_EQ(testmedia::Check(dir / "out1.mp4").decodeErrors, 0);
 }
 
 TEST(DriverConvert, VolumeScalesSamples) {

@@ -84,6 +84,7 @@ TEST_F(DriverEdges, MatricesThatAreShortOrOutOfRangeNeverReachTheEncoder) {
         {"-inter_matrix", zeros, "coeff 0 is 0"},
         {"-intra_matrix", wide + "256", "coeff 63 is 256"},
         {"-inter_matrix", wide + "-1", "coeff 63 is -1"},
+        {"-intra_matrix", wide + "16,16", "has more than 64 coefficients\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.option) + " " + c.text.substr(0, 12));
@@ -235,6 +236,11 @@ TEST_F(DriverEdges, HostileNumbersAreRefusedOrHeldWithoutUndefinedBehaviour) {
     r = Convert({"-ac", "2147483647"}, dir / "many.mp4");
     EXPECT_EQ(r.rc, -1);
     EXPECT_NE(r.err.find("2147483647 channels at 44100 Hz is out of range"), std::string::npos) << r.err;
+    // A start before the input's would pad the front with five seconds of nothing.
+    r = RunDriver({"-ss", "-5", "-i", in, "-vcodec", "mpeg4", "-acodec", "aac", dir / "early.mp4"});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_NE(r.err.find("Start position '-5' is before the start of the input"), std::string::npos) << r.err;
+    EXPECT_NEAR(testmedia::Check(dir / "early.mp4").duration, 0.4, 0.1);
 }
 
 }  // namespace

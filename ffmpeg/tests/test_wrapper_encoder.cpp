@@ -21,6 +21,10 @@
 #include "ffmpegEncoder.h"
 #include "testmedia.h"
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 namespace {
 
 using Args = std::vector<std::string>;
@@ -273,6 +277,32 @@ TEST_F(WrapperVector, StopReachesAFileWaitingForTheScript) {
     EXPECT_EQ(0, stop_pending()) << "the stopped file took its stop";
 }
 
+// The picture one second in: the input is black until its event and white from it, so a
+// thumbnail is white after an event at 0.8 s and black before one at 1.2 s.
+TEST_F(WrapperVector, ThumbnailIsA100x80PictureFromOneSecondIn) {
+    const std::string in = dir / "in.avi", thumb = dir / "thumb.jpg";
+    for (double event : {0.8, 1.2}) {
+        SCOPED_TRACE(event);
+        testmedia::Options o;
+        o.seconds = 3.0;
+        o.eventAt = event;
+        ASSERT_TRUE(testmedia::Generate(testmedia::Kind::AviMpeg4, in, o));
+        ASSERT_EQ(0, enc.MakeThumbnail(in.c_str(), thumb.c_str()));  // the second overwrites the first
+        const testmedia::Report rep = testmedia::Check(thumb);
+        const testmedia::StreamReport* v = rep.FirstOf("video");
+        ASSERT_NE(nullptr, v);
+        EXPECT_EQ(100, v->width);
+        EXPECT_EQ(80, v->height);
+        EXPECT_EQ(1, v->framesDecoded);
+        EXPECT_EQ(event < 1.0, v->eventSeen >= 0) << v->eventSeen;
+    }
+    const Args expected = {"-i", in, "-y", "-f", "image2", "-ss", "1", "-t", "0.001", "-s", "100x80", thumb};
+    EXPECT_EQ(expected, VectorOf(enc));
+    EXPECT_EQ(-1, enc.MakeThumbnail("", (dir / "none.jpg").c_str()));
+    EXPECT_EQ(-1, enc.MakeThumbnail(in.c_str(), nullptr));
+    EXPECT_FALSE(Exists(dir / "none.jpg"));
+}
+
 TEST_F(WrapperVector, NumbersIgnoreADecimalCommaLocale) {
     e2e::CommaLocale locale(dir.path());
     if (!locale.active()) GTEST_SKIP() << "no locale with a decimal comma can be built here";
@@ -359,14 +389,73 @@ TEST_F(UnwritableProgramFolder, SomeoneElsesFolderIsNotUsed) {
     }));
 }
 
+// The text is written as it is, never read as a format, and a file that could not take all
+// of it is reported (the full device takes nothing, which shows only when the file closes).
+TEST(WrapperTools, TextFileReplacesTheOldAndReportsWhatItCouldNotWrite) {
+    testmedia::ScratchDir dir("wrapper");
+    const std::string path = dir / "note.txt";
+    EXPECT_TRUE(CFFmpegEncoder::WriteTextFile(path.c_str(), "first %s %n line\nsecond"));
+    EXPECT_EQ("first %s %n line\nsecond", ReadFile(path));
+    EXPECT_TRUE(CFFmpegEncoder::WriteTextFile(path.c_str(), "x"));
+    EXPECT_EQ("x", ReadFile(path));
+    EXPECT_TRUE(CFFmpegEncoder::WriteTextFile(path.c_str(), nullptr));
+    EXPECT_EQ("", ReadFile(path));
+    EXPECT_FALSE(CFFmpegEncoder::WriteTextFile((dir / "none/note.txt").c_str(), "x"));
+    EXPECT_FALSE(CFFmpegEncoder::WriteTextFile(nullptr, "x"));
+    if (Exists("/dev/full")) {
+        EXPECT_FALSE(CFFmpegEncoder::WriteTextFile("/dev/full", "x"));
+    }
+}
+
 // The log facility is process-wide; each case puts the defaults back.
 class LogFacility : public ::testing::Test {
 protected:
     void TearDown() override {
         SetLogCallback(nullptr);
         SetLogLevel(1);
+        CFFmpegEncoder::SetLogCallback(nullptr);
     }
 };
+
+// The library's messages that its log level lets through, each cut at 1023 characters, go to
+// "encoder.log" beside the program and to standard error. A log that has reached its bound is
+// moved aside as the one older log, and a new one begins.
+TEST_F(LogFacility, LibraryLogGoesToEncoderLogBesideTheProgramWithinItsBound) {
+    const std::string folder = CFFmpegEncoder::GetModuleFolder();
+    if (access(folder.c_str(), W_OK) != 0) GTEST_SKIP() << "the program folder is not writable";
+    const std::string log = folder + "encoder.log", older = log + ".1";
+    struct Cleanup {  // before and after, whatever the checks find
+        const std::string &a, &b;
+        void operator()() const {
+            std::remove(a.c_str());
+            std::remove(b.c_str());
+        }
+        ~Cleanup() { (*this)(); }
+    } cleanup{log, older};
+    cleanup();
+    CFFmpegEncoder::SetLogLevel(1);
+    CFFmpegEncoder::SetLogCallback(&CFFmpegEncoder::AvLogToFile);
+    const std::string big(5000, 'E');
+    ::testing::internal::CaptureStderr();
+    av_log(nullptr, AV_LOG_INFO, "opened %d streams\n", 2);
+    av_log(nullptr, AV_LOG_DEBUG, "past the level\n");
+    av_log(nullptr, AV_LOG_ERROR, "%s", big.c_str());
+    EXPECT_EQ("opened 2 streams\n" + big.substr(0, 1023), ::testing::internal::GetCapturedStderr());
+    EXPECT_EQ("[av_log] opened 2 streams\n[av_log] " + big.substr(0, 1023), ReadFile(log));
+
+    {
+        std::ofstream full(log, std::ios::binary | std::ios::trunc);
+        full << std::string(CFFmpegEncoder::kEncoderLogLimit - 1, 'x');
+    }
+    ::testing::internal::CaptureStderr();
+    av_log(nullptr, AV_LOG_INFO, "at the bound\n");  // one byte short of it before this line
+    av_log(nullptr, AV_LOG_INFO, "after\n");
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ("[av_log] after\n", ReadFile(log));
+    const std::string moved = ReadFile(older);
+    ASSERT_EQ(std::size_t(CFFmpegEncoder::kEncoderLogLimit - 1) + 22, moved.size());
+    EXPECT_EQ("[av_log] at the bound\n", moved.substr(moved.size() - 22));
+}
 
 TEST_F(LogFacility, DefaultSinkWritesLevelsUpToTheLogLevelToStandardError) {
     EXPECT_EQ(1, GetLogLevel());
