@@ -233,6 +233,28 @@ TEST_F(ScrollFollowTest, AListBoxBarFollowsTheProgramTheKeysAndTheWheel)
     ExpectBarAgrees(list, "sixty-three rows");
 }
 
+// A list box that keeps its own bar when its rows fit (LBS_DISABLENOSCROLL) keeps the skinned
+// one too, disabled, under either identity.
+TEST_F(ScrollFollowTest, AListBoxThatKeepsItsBarKeepsTheSkinnedOneDisabledWhenItsRowsFit)
+{
+    HWND list = Fill(Add("ListBox", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_DISABLENOSCROLL | WS_VSCROLL), 100);
+    Skin(list);
+    ExpectBarAgrees(list, "a hundred rows");
+    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    Fill(list, 3);
+    WinTestPumpUntilIdle();
+    RECT wr, cr;
+    GetWindowRect(list, &wr);
+    GetClientRect(list, &cr);
+    EXPECT_EQ(Width(wr) - cr.right - 2 * GetSystemMetrics(SM_CXEDGE), kBar);
+    const Column c = VerticalBar(list);
+    EXPECT_EQ(ThumbRows(list).first, -1);
+    EXPECT_EQ(CPicture::OfWindow(list).At(POINT{c.x, c.bottom - 3}),
+              skin->ColorOf("ScrollBar.verticalLast.arrow2"));
+    Fill(list, 60);
+    ExpectBarAgrees(list, "sixty-three rows");
+}
+
 TEST_F(ScrollFollowTest, AListBoxBarDraggedAndClickedLeavesTheListWhereTheBarShows)
 {
     HWND list = Fill(Add("ListBox", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL), 100);
