@@ -16,7 +16,20 @@ BOOL MonitorRect(HMONITOR monitor, RECT* out, BOOL workArea)
     return TRUE;
 }
 
+BOOL CALLBACK CountOne(HMONITOR, HDC, LPRECT, LPARAM count)
+{
+    ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
 }  // namespace
+
+int CountMonitors()
+{
+    int count = 0;
+    EnumDisplayMonitors(nullptr, nullptr, &CountOne, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
 
 BOOL GetMonitorRectOfWindow(HWND hwnd, RECT* out, BOOL workArea)
 {

@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+// How many monitors the desktop has.
+int CountMonitors();
+
 // Each stores the nearest monitor's work area (workArea non-zero) or whole rectangle in `out`
 // and answers TRUE; FALSE, leaving `out` alone, when an argument is null or the monitor cannot
 // be asked.

@@ -90,6 +90,16 @@ TEST_F(MonitorRects, APointOrARectangleGetsTheNearestMonitor)
     }
 }
 
+TEST_F(MonitorRects, EveryMonitorOfTheDesktopIsCounted)
+{
+    EXPECT_EQ(CountMonitors(), 2);
+    const RECT three[3] = {kPrimary, kLeft, {800, 0, 1600, 600}};
+    ASSERT_TRUE(WinTestSetMonitors(three, nullptr, 3));
+    EXPECT_EQ(CountMonitors(), 3);
+    ASSERT_TRUE(WinTestSetMonitors(three, nullptr, 1));
+    EXPECT_EQ(CountMonitors(), 1);
+}
+
 TEST_F(MonitorRects, MissingArgumentsAnswerFalseAndLeaveTheOutputAlone)
 {
     RECT r{1, 2, 3, 4};

@@ -281,9 +281,16 @@ TEST(SkinFileLookups, NamesTypesAndDuplicates)
               0);
     // The later of two same-named objects is the one found.
     EXPECT_EQ(f.FindObject("Same")->GetType(), SKIN_EDIT);
-    // The colour table is the last one read that is still in the skin.
+    // The colour table is the last one read that is still in the skin: the first here, the
+    // later one replaced; the later one when both stay.
     ASSERT_NE(f.GetSysColorTable(), nullptr);
     EXPECT_STREQ(f.GetSysColorTable()->GetName(), "Colors");
+    {
+        CSkinFile both;
+        ASSERT_EQ(LoadBody(both, BodyAt({table1.get(), table2.get()}, 18)), 0);
+        ASSERT_NE(both.GetSysColorTable(), nullptr);
+        EXPECT_STREQ(both.GetSysColorTable()->GetName(), "Colors2");
+    }
     // ControlBar is answered as ToolBar: the first in name order, or one named "ToolBar".
     EXPECT_STREQ(f.FindObjectByType(SKIN_CONTROLBAR)->GetName(), "A-Tools");
     EXPECT_STREQ(f.FindObjectByType(SKIN_TOOLBAR)->GetName(), "A-Tools");

@@ -140,6 +140,8 @@ void CSkinCheckButtonBase::DrawPushButtonFace(HDC dc, const CSkinButtonObject& o
 
 CSkinButton::CSkinButton(CSkinWindow* owner, int type) : CSkinCheckButtonBase(owner, type) {}
 
+CSkinObject* CSkinButton::GetDefaultSkinObject() { return FirstObjectOfType(SKIN_BUTTON); }
+
 BOOL CSkinButton::Attach(HWND hwnd)
 {
     m_bDefault = (StyleOf(hwnd) & BS_DEFPUSHBUTTON) ? TRUE : FALSE;
@@ -292,6 +294,10 @@ void CSkinMarkButton::DrawCheckButton(HDC dc, const CSkinCheckBoxObject& o, cons
     GetWindowTextA(m_hWnd, text, sizeof text);
     DrawButtonText(dc, textRect, text, textLook, style, DWORD(GetWindowLongA(m_hWnd, GWL_EXSTYLE)));
 }
+
+CSkinObject* CSkinCheckBox::GetDefaultSkinObject() { return FirstObjectOfType(SKIN_CHECKBOX); }
+
+CSkinObject* CSkinRadio::GetDefaultSkinObject() { return FirstObjectOfType(SKIN_RADIO); }
 
 void CSkinCheckBox::OnClick()
 {

@@ -38,6 +38,7 @@ public:
     CSkinObject* SetSkinObject(CSkinObject* object) override;
     BOOL Attach(HWND hwnd) override;
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    CSkinObject* GetDefaultSkinObject() override;
 
     // The state record the button shows now.
     int ChooseState();
@@ -69,6 +70,7 @@ public:
     using CSkinMarkButton::CSkinMarkButton;
     // Auto check boxes tick and untick themselves, auto three-state ones cycle.
     void OnClick() override;
+    CSkinObject* GetDefaultSkinObject() override;
 };
 
 class CSkinRadio : public CSkinMarkButton {
@@ -76,4 +78,5 @@ public:
     using CSkinMarkButton::CSkinMarkButton;
     // An auto radio button is checked and the other radio buttons of its group unchecked.
     void OnClick() override;
+    CSkinObject* GetDefaultSkinObject() override;
 };

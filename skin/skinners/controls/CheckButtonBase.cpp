@@ -2,6 +2,7 @@
 
 #include "SkinDraw.h"
 #include "SkinFile.h"
+#include "SkinManager.h"
 #include "SkinMemDC.h"
 #include "SkinObjectTypes.h"
 
@@ -107,11 +108,20 @@ BOOL CSkinCheckButtonBase::Attach(HWND hwnd)
 {
     if ((StyleOf(hwnd) & BS_TYPEMASK) == BS_OWNERDRAW)
         return FALSE;  // owner-drawn buttons keep the look their owner draws
+    if (!m_pSkinObject)
+        if (CSkinObject* fallback = GetDefaultSkinObject())
+            SetSkinObject(fallback);
     if (!CSkinControlBase::Attach(hwnd))
         return FALSE;
     if (m_pSkinObject)
         UpdateButtonRegion();
     return TRUE;
+}
+
+CSkinObject* CSkinCheckButtonBase::FirstObjectOfType(int type)
+{
+    CSkinFile* file = CSkinManager::Instance().GetSkinFile();
+    return file ? file->FindObjectByType(type) : nullptr;
 }
 
 bool CSkinCheckButtonBase::HasButtonShape() const

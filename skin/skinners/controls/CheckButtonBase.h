@@ -11,18 +11,23 @@ class CSkinCheckButtonBase : public CSkinControlBase {
 public:
     CSkinCheckButtonBase(CSkinWindow* owner, int type);
 
-    // Owner-drawn buttons are never skinned.
+    // Owner-drawn buttons are never skinned. A skinner given no object takes its default one.
     BOOL Attach(HWND hwnd) override;
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
     // What a completed click does besides notifying the parent (the base does nothing).
     virtual void OnClick() {}
+    // The first object of this skinner's own kind (Button, CheckBox or Radio) in the current
+    // skin file, null without one: the look of a control attached without an object of its own.
+    virtual CSkinObject* GetDefaultSkinObject() = 0;
     // Paints the whole control now, off-screen and in one block.
     virtual void Redraw();
 
     bool IsPressed() const { return m_bPressed != FALSE; }
 
 protected:
+    // The current skin file's first object of the type.
+    static CSkinObject* FirstObjectOfType(int type);
     // The Button object that push-like controls draw with: a push button's own object; for a
     // check box or radio the one its object names, else "PushLikeButton", else the skin's
     // first Button object.

@@ -246,7 +246,9 @@ OwnBars ReadOwnBars(HWND hwnd)
 }
 
 // What the window changed on its own bars while it handled a message, set on the skinned bars
-// where they do not already show it.
+// where they do not already show it. A bar the window keeps with nothing to scroll was set
+// with SIF_DISABLENOSCROLL (a list box with LBS_DISABLENOSCROLL, an edit): the skinned one
+// stays too, disabled.
 void FollowOwnBars(HWND hwnd, const OwnBars& before)
 {
     const OwnBars after = ReadOwnBars(hwnd);
@@ -266,6 +268,8 @@ void FollowOwnBars(HWND hwnd, const OwnBars& before)
             in.fMask |= SIF_PAGE;
         if (now.nPos != was.nPos && now.nPos != shown.nPos)
             in.fMask |= SIF_POS;
+        if ((in.fMask & (SIF_RANGE | SIF_PAGE)) && skinsb::KeepsOwnIdleBar(hwnd, bar, now))
+            in.fMask |= SIF_DISABLENOSCROLL;
         if (in.fMask)
             SkinSB_SetScrollInfo(hwnd, bar, &in, TRUE);
     }
@@ -327,6 +331,12 @@ SkinSBRecord* RecordOf(HWND hwnd)
 }
 
 size_t RecordCount() { return Records().size(); }
+
+bool KeepsOwnIdleBar(HWND hwnd, int bar, const SCROLLINFO& own)
+{
+    const LONG style = GetWindowLongA(hwnd, GWL_STYLE);
+    return !IsScrollable(own) && (style & (bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL)) != 0;
+}
 
 }  // namespace skinsb
 

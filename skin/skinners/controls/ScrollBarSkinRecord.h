@@ -42,6 +42,11 @@ int PartAt(const SkinSBBar& bar, const RECT& rc, const SkinSBLayout& l, POINT p)
 RECT PartRect(const SkinSBBar& bar, const RECT& rc, int part);
 RECT PartRect(const SkinSBBar& bar, const RECT& rc, const SkinSBLayout& l, int part);
 bool BothArrowsDisabled(const SkinSBBar& bar);
+// Where the skinned bars follow the window by hand (98, Me): the window keeps its own bar
+// although `own`, its state as it just set it, has nothing to scroll. It set it with
+// SIF_DISABLENOSCROLL then, which leaves the bar's style on the window; without it the system
+// takes the style away.
+bool KeepsOwnIdleBar(HWND hwnd, int bar, const SCROLLINFO& own);
 
 // Painting (ScrollBarSkinPaint.cpp): the bar into the window DC with the part drawn pressed
 // and the part drawn hot (kSBNone for none).

@@ -112,10 +112,10 @@ void CSkinScrollControl::ResyncScrollBars()
         if (skinned.nMin != real.nMin || skinned.nMax != real.nMax || skinned.nPos != real.nPos ||
             skinned.nPage != real.nPage)
             SkinSB_SetScrollInfoAndPaint(m_hWnd, bar, &real, TRUE);
-        // A page that holds the whole range leaves nothing to scroll. Shown or hidden only on a
-        // change: every change lays the frame out again, which sizes the control. (The
-        // control's own bar styles say nothing here: the system sets them as it likes.)
-        const bool wanted = real.nPage > 0 && skinsb::IsScrollable(real);
+        // A page that holds the whole range leaves nothing to scroll; a control that keeps its
+        // own bar then (LBS_DISABLENOSCROLL) keeps the skinned one, disabled. Shown or hidden
+        // only on a change: every change lays the frame out again, which sizes the control.
+        const bool wanted = (real.nPage > 0 && skinsb::IsScrollable(real)) || skinsb::KeepsOwnIdleBar(m_hWnd, bar, real);
         const SkinSBRecord* rec = skinsb::RecordOf(m_hWnd);
         const bool shown = rec && (rec->bars[bar].flags & kSBShown);
         if (rec && wanted != shown) {

@@ -30,6 +30,7 @@ CSkinFrameWnd::CSkinFrameWnd() : m_pMenuBar(std::make_unique<CSkinMenuBar>(0, 0,
 
 CSkinFrameWnd::~CSkinFrameWnd()
 {
+    ForgetMdiClient();
     m_pMenuBar.reset();
     m_background.Drop();
 }
@@ -102,7 +103,7 @@ void CSkinFrameWnd::AttachMdiClient()
             continue;
         SetWindowLongA(child, GWL_STYLE, GetWindowLongA(child, GWL_STYLE) | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
         CSkinManager& manager = CSkinManager::Instance();
-        auto* skin = new CSkinMdiClient;
+        auto* skin = new CSkinMdiClient(this);
         if (!manager.RegisterWindow(skin, child)) {
             delete skin;
             return;
@@ -110,10 +111,11 @@ void CSkinFrameWnd::AttachMdiClient()
         const CSkinWindow::Hold hold(skin);
         if (!skin->Attach(child)) {
             manager.UnregisterWindow(child, skin);
+            skin->m_pHost = nullptr;
             CSkinWindow::Destroy(skin);
             return;
         }
-        m_hMdiClient = child;
+        m_pMdiClient = skin;
         InvalidateRect(child, nullptr, TRUE);
         UpdateWindow(child);
         return;
@@ -123,9 +125,10 @@ void CSkinFrameWnd::AttachMdiClient()
 void CSkinFrameWnd::Detach()
 {
     HWND hwnd = m_hWnd;
-    if (m_hMdiClient && !IsDestroyed())
-        CSkinManager::Instance().RemoveSkin(m_hMdiClient, FALSE);
-    m_hMdiClient = nullptr;
+    HWND client = MdiClientWindow();
+    ForgetMdiClient();
+    if (client && !IsDestroyed())
+        CSkinManager::Instance().RemoveSkin(client, FALSE);
     m_background.Drop();
     // The menu goes back to the window before the window is told its frame changed.
     if (hwnd && IsWindow(hwnd) && m_pMenuBar->GetMenu()) {
@@ -149,9 +152,9 @@ CSkinObject* CSkinFrameWnd::SetSkinObject(CSkinObject* object)
     if (!m_hWnd)
         return previous;
     m_background.Drop();
-    if (m_hMdiClient && IsWindow(m_hMdiClient)) {
-        InvalidateRect(m_hMdiClient, nullptr, TRUE);
-        UpdateWindow(m_hMdiClient);
+    if (HWND client = MdiClientWindow()) {
+        InvalidateRect(client, nullptr, TRUE);
+        UpdateWindow(client);
     }
     if (!IsIconic() && GetWindowObject()) {
         if (IsSizable()) {
@@ -232,13 +235,32 @@ void CSkinFrameWnd::DrawExtra(HDC hdc) { m_pMenuBar->Draw(hdc); }
 
 // ---- MDI --------------------------------------------------------------------------------------------
 
+CSkinMdiClient* CSkinFrameWnd::GetMdiClient() const
+{
+    return m_pMdiClient && m_pMdiClient->GetHwnd() ? m_pMdiClient : nullptr;
+}
+
+HWND CSkinFrameWnd::MdiClientWindow() const
+{
+    HWND client = m_pMdiClient ? m_pMdiClient->GetHwnd() : nullptr;
+    return client && IsWindow(client) ? client : nullptr;
+}
+
+void CSkinFrameWnd::ForgetMdiClient()
+{
+    if (m_pMdiClient && m_pMdiClient->m_pHost == this)
+        m_pMdiClient->m_pHost = nullptr;
+    m_pMdiClient = nullptr;
+}
+
 HWND CSkinFrameWnd::GetActiveMdiChild(BOOL* maximised)
 {
     if (maximised)
         *maximised = FALSE;
-    if (!m_hMdiClient || !IsWindow(m_hMdiClient))
+    HWND client = MdiClientWindow();
+    if (!client)
         return nullptr;
-    return reinterpret_cast<HWND>(::SendMessageA(m_hMdiClient, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(maximised)));
+    return reinterpret_cast<HWND>(::SendMessageA(client, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(maximised)));
 }
 
 void CSkinFrameWnd::ShowMdiChildSystemMenu()
@@ -247,10 +269,10 @@ void CSkinFrameWnd::ShowMdiChildSystemMenu()
     if (!child)
         return;
     ShowSkinSystemMenu(child);
-    if (m_hMdiClient && IsWindow(m_hMdiClient)) {
+    if (HWND client = MdiClientWindow()) {
         RECT rc;
-        GetClientRect(m_hMdiClient, &rc);
-        RedrawWindow(m_hMdiClient, &rc, nullptr, RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_NOERASE);
+        GetClientRect(client, &rc);
+        RedrawWindow(client, &rc, nullptr, RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_NOERASE);
     }
 }
 
@@ -263,7 +285,8 @@ void CSkinFrameWnd::MinimizeMdiChild()
 void CSkinFrameWnd::RestoreMdiChild()
 {
     if (HWND child = GetActiveMdiChild(nullptr))
-        ::SendMessageA(m_hMdiClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(child), 0);
+        if (HWND client = MdiClientWindow())
+            ::SendMessageA(client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(child), 0);
 }
 
 void CSkinFrameWnd::CloseMdiChild()
@@ -704,13 +727,12 @@ CSkinWindow* MakeFrameSkin() { return new CSkinFrameWnd; }
 
 // ---- the MDI client -----------------------------------------------------------------------------------
 
-CSkinMdiClient::CSkinMdiClient() { m_bBaseFrameHandling = false; }
-CSkinMdiClient::~CSkinMdiClient() = default;
+CSkinMdiClient::CSkinMdiClient(CSkinFrameWnd* host) : m_pHost(host) { m_bBaseFrameHandling = false; }
 
-CSkinFrameWnd* CSkinMdiClient::Host() const
+CSkinMdiClient::~CSkinMdiClient()
 {
-    HWND parent = m_hWnd ? GetParent(m_hWnd) : nullptr;
-    return parent ? dynamic_cast<CSkinFrameWnd*>(CSkinManager::Instance().FindSkinWindow(parent)) : nullptr;
+    if (m_pHost && m_pHost->m_pMdiClient == this)
+        m_pHost->m_pMdiClient = nullptr;
 }
 
 bool CSkinMdiClient::EraseBackground(HDC hdc)

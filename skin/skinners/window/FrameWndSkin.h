@@ -12,6 +12,7 @@
 
 class CSkinMenuBar;
 class CSkinFrameWndObject;
+class CSkinMdiClient;
 
 class CSkinFrameWnd : public CSkinFramedWindow {
 public:
@@ -53,9 +54,15 @@ public:
     CSkinFrameWndObject* GetFrameObject() const;
     bool IsMdiChild() const { return m_bMdiChild; }
     DWORD GetAttachStyle() const { return m_dwAttachStyle; }
-    HWND GetMdiClient() const { return m_hMdiClient; }
+    // The skin of the MDI client window, while it is attached; null without one.
+    CSkinMdiClient* GetMdiClient() const;
 
 private:
+    friend class CSkinMdiClient;
+    // The MDI client window, through its skin: none once that skin let go of it.
+    HWND MdiClientWindow() const;
+    // Cuts the frame and its MDI client's skin apart, both ways.
+    void ForgetMdiClient();
     LRESULT FrameMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT MouseMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT MdiChildMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled);
@@ -93,19 +100,26 @@ private:
     // The last non-client release on a maximised frame (tick count), for its double click.
     DWORD m_tmLastNcUp = 0;
     bool m_bNcUpPending = false;
-    HWND m_hMdiClient = nullptr;
+    // Linked both ways with the MDI client's skin (its host), and cut by whichever of the two
+    // is detached or freed first.
+    CSkinMdiClient* m_pMdiClient = nullptr;
 };
 
 // The skin of the MDI client window of a skinned frame: its background from the frame's
 // object, a restored child before a new one is made, the area a closed child leaves.
 class CSkinMdiClient : public CSkinWindow {
 public:
-    CSkinMdiClient();
+    explicit CSkinMdiClient(CSkinFrameWnd* host);
     ~CSkinMdiClient() override;
     bool IsMdiClient() override { return true; }
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
+    // The frame whose MDI client this is; null once the two were cut apart.
+    CSkinFrameWnd* Host() const { return m_pHost; }
+
 private:
-    CSkinFrameWnd* Host() const;
+    friend class CSkinFrameWnd;
     bool EraseBackground(HDC hdc);
+
+    CSkinFrameWnd* m_pHost;
 };

@@ -151,6 +151,8 @@ TEST_F(BarSkinTest, HeaderItemsShowTheirImageAndTextAlignedAsTheirFormatSays)
     EXPECT_GT(right.left - items[1].left, 60);
 }
 
+constexpr COLORREF kImageColor = RGB(5, 6, 7);
+
 HIMAGELIST SolidImages(int count)
 {
     HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR32, count, 0);
@@ -159,7 +161,7 @@ HIMAGELIST SolidImages(int count)
     HBITMAP bmp = CreateCompatibleBitmap(screen, 16 * count, 16);
     HGDIOBJ old = SelectObject(dc, bmp);
     RECT all{0, 0, 16 * count, 16};
-    HBRUSH brush = CreateSolidBrush(RGB(5, 6, 7));
+    HBRUSH brush = CreateSolidBrush(kImageColor);
     FillRect(dc, &all, brush);
     DeleteObject(brush);
     SelectObject(dc, old);
@@ -211,6 +213,13 @@ TEST_F(BarSkinTest, ToolButtonsShowTheirStateAndTheHotOneFollowsTheMouse)
     EXPECT_EQ(PainterAt(bar, corner(300)), skin->Describe(Cell("ToolBar.grids[0]", 0)));
     EXPECT_EQ(PainterAt(bar, corner(301)), skin->Describe(Cell("ToolBar.grids[1]", 0)));  // checked
     EXPECT_EQ(PainterAt(bar, corner(302)), skin->Describe(Cell("ToolBar.grids[3]", 0)));  // disabled
+    // The enabled buttons show image 0 of the list whole, in their middle.
+    for (int command : {300, 301, 303}) {
+        const RECT b = ButtonRect(bar, command);
+        const int x = (b.left + b.right) / 2 - 8, y = (b.top + b.bottom) / 2 - 8;
+        EXPECT_TRUE(CPicture::OfWindow(bar).IsUniform(RECT{x, y, x + 16, y + 16}, kImageColor)) << command;
+        EXPECT_EQ(CPicture::OfWindow(bar).Count(b, kImageColor), 16 * 16) << command;
+    }
     const RECT r = ButtonRect(bar, 303);
     const RECT bc = ClientRectIn(bar, host);
     RECT wr;

@@ -288,6 +288,37 @@ TEST_F(ButtonSkinTest, ASpacePressEndsWithoutAClickWhenTheFocusMovesAway)
     EXPECT_EQ(PainterAt(button, POINT{12, 15}), Grid("Button", SKINBTN_NORMAL, 4));  // beside the text
 }
 
+TEST_F(ButtonSkinTest, ASkinnerAttachedWithoutAnObjectTakesTheSkinsFirstOfItsKind)
+{
+    UseSkin();
+    CHost host;
+    CSkinManager& manager = CSkinManager::Instance();
+    CSkinFile* file = manager.GetSkinFile();
+    ASSERT_NE(file, nullptr);
+    const struct {
+        int type;
+        DWORD style;
+        const char* object;
+    } kinds[] = {{SKIN_BUTTON, BS_PUSHBUTTON, "Button"},
+                 {SKIN_CHECKBOX, BS_AUTOCHECKBOX, "CheckBox"},
+                 {SKIN_RADIO, BS_AUTORADIOBUTTON, "Radio"}};
+    int id = 0;
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.object);
+        ++id;
+        HWND control = host.Add("Button", "Mm", kind.style, RECT{20, 40 * id, 140, 40 * id + 30}, id);
+        auto* skinner = dynamic_cast<CSkinCheckButtonBase*>(CSkinManager::CreateControlSkinner(kind.type));
+        ASSERT_NE(skinner, nullptr);
+        ASSERT_TRUE(manager.RegisterWindow(skinner, control));
+        EXPECT_EQ(skinner->GetDefaultSkinObject(), file->FindObject(kind.object));
+        ASSERT_TRUE(skinner->Attach(control));
+        EXPECT_EQ(skinner->GetSkinObject(), file->FindObject(kind.object));
+        WinTestPumpUntilIdle();
+        EXPECT_EQ(PainterAt(control, POINT{2, 2}), Grid(kind.object, 0, 0));
+        EXPECT_TRUE(manager.RemoveSkin(control, FALSE));
+    }
+}
+
 TEST_F(ButtonSkinTest, OwnerDrawnButtonsKeepTheLookTheirOwnerDraws)
 {
     UseSkin();

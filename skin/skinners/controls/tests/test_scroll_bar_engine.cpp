@@ -156,4 +156,31 @@ TEST_F(ScrollBarEngineTest, APlatformListBoxScrollsByItsSkinnedBar)
     EXPECT_NE(CPicture::OfWindow(list).At(arrow), skin->ColorOf("ScrollBar.vertical[0].arrow2"));
 }
 
+TEST_F(ScrollBarEngineTest, AListBoxThatKeepsItsBarKeepsTheSkinnedOneDisabledWhenItsRowsFit)
+{
+    skinkit::WindowSpec spec;
+    spec.cls = "ListBox";
+    spec.style = WS_POPUP | WS_VISIBLE | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_DISABLENOSCROLL;
+    spec.rect = RECT{60, 60, 260, 210};
+    HWND list = skinkit::CreateSyntheticWindow(spec);
+    windows.push_back(list);
+    for (int i = 0; i < 100; ++i)
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("row " + std::to_string(i)).c_str()));
+    WinTestPumpUntilIdle();
+    ASSERT_TRUE(SetWindowScrollBarSkin(list, SB_VERT));
+    WinTestPumpUntilIdle();
+    const POINT arrow{200 - kBar / 2, 150 - kBar / 2};
+    EXPECT_EQ(CPicture::OfWindow(list).At(arrow), skin->ColorOf("ScrollBar.vertical[0].arrow2"));
+
+    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    for (const char* row : {"one", "two", "three"})
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row));
+    WinTestPumpUntilIdle();
+    EXPECT_NE(GetWindowLongA(list, GWL_STYLE) & WS_VSCROLL, 0);
+    RECT client;
+    GetClientRect(list, &client);
+    EXPECT_EQ(client.right, 200 - kBar);
+    EXPECT_EQ(CPicture::OfWindow(list).At(arrow), skin->ColorOf("ScrollBar.verticalLast.arrow2"));
+}
+
 }  // namespace

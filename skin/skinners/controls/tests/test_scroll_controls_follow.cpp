@@ -233,6 +233,40 @@ TEST_F(ScrollFollowTest, AListBoxBarFollowsTheProgramTheKeysAndTheWheel)
     ExpectBarAgrees(list, "sixty-three rows");
 }
 
+// A control that keeps its own bar with nothing to scroll (a list box with LBS_DISABLENOSCROLL,
+// a multi-line edit) keeps the skinned one too, disabled, under either identity.
+TEST_F(ScrollFollowTest, AControlThatKeepsItsBarKeepsTheSkinnedOneDisabledWhenAllFits)
+{
+    HWND list = Fill(Add("ListBox", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_DISABLENOSCROLL | WS_VSCROLL), 100);
+    HWND edit = Add("Edit", ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL, RECT{210, 20, 330, 180});
+    std::string text;
+    for (int i = 0; i < 60; ++i)
+        text += "Line " + std::to_string(i) + "\r\n";
+    SetWindowTextA(edit, text.c_str());
+    Skin(list);
+    ASSERT_NE(SkinOf<CSkinScrollControl>(edit), nullptr);
+    ExpectBarAgrees(list, "a hundred rows");
+    ExpectBarAgrees(edit, "sixty lines");
+
+    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    Fill(list, 3);
+    SetWindowTextA(edit, "one line");
+    WinTestPumpUntilIdle();
+    for (HWND control : {list, edit}) {
+        SCOPED_TRACE(control == list ? "three rows" : "one line");
+        RECT wr, cr;
+        GetWindowRect(control, &wr);
+        GetClientRect(control, &cr);
+        EXPECT_EQ(Width(wr) - cr.right - 2 * GetSystemMetrics(SM_CXEDGE), kBar);
+        const Column c = VerticalBar(control);
+        EXPECT_EQ(ThumbRows(control).first, -1);
+        EXPECT_EQ(CPicture::OfWindow(control).At(POINT{c.x, c.bottom - 3}),
+                  skin->ColorOf("ScrollBar.verticalLast.arrow2"));
+    }
+    Fill(list, 60);
+    ExpectBarAgrees(list, "sixty-three rows");
+}
+
 TEST_F(ScrollFollowTest, AListBoxBarDraggedAndClickedLeavesTheListWhereTheBarShows)
 {
     HWND list = Fill(Add("ListBox", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL), 100);

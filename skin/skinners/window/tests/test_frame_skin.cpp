@@ -351,7 +351,8 @@ TEST_F(FrameSkinTest, TheMdiClientIsPaintedFromTheFramesObject)
     CSkinWindow* clientSkin = SkinOf(client);
     ASSERT_NE(clientSkin, nullptr);
     EXPECT_TRUE(clientSkin->IsMdiClient());
-    EXPECT_EQ(FrameSkin(h)->GetMdiClient(), client);
+    ASSERT_EQ(FrameSkin(h)->GetMdiClient(), clientSkin);
+    EXPECT_EQ(FrameSkin(h)->GetMdiClient()->Host(), FrameSkin(h));
     const RECT in = ClientRectIn(client, h);
     EXPECT_EQ(PainterAt(h, {in.left + 5, in.top + 5}), "FrameWnd.mdiClientBackground");
     BOOL maximised = TRUE;
@@ -359,13 +360,26 @@ TEST_F(FrameSkinTest, TheMdiClientIsPaintedFromTheFramesObject)
     EXPECT_FALSE(maximised);
     ASSERT_TRUE(RemoveWindowSkin(h));
     EXPECT_EQ(SkinOf(client), nullptr);
+
+    // Skinned again, the MDI client's window going first leaves the frame with none: its
+    // menu bar, which asks for the active MDI child at every paint, finds nothing.
+    ASSERT_TRUE(SetWindowSkin(h, "FrameWnd"));
+    WinTestPumpUntilIdle();
+    ASSERT_NE(FrameSkin(h)->GetMdiClient(), nullptr);
+    DestroyWindow(client);
+    WinTestPumpUntilIdle();
+    EXPECT_EQ(FrameSkin(h)->GetMdiClient(), nullptr);
+    EXPECT_EQ(FrameSkin(h)->GetActiveMdiChild(nullptr), nullptr);
+    RedrawWindow(h, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_TRUE(RemoveWindowSkin(h));
 }
 
 TEST_F(FrameSkinTest, AMaximisedSkinnedMdiChildPutsItsButtonsIntoTheBarAndItsCloseButtonClosesIt)
 {
     HWND h = SkinnedFrame();
     HWND client = AddMdiClient(h);
-    ASSERT_EQ(FrameSkin(h)->GetMdiClient(), client);
+    ASSERT_NE(FrameSkin(h)->GetMdiClient(), nullptr);
+    ASSERT_EQ(FrameSkin(h)->GetMdiClient()->GetHwnd(), client);
     const int plainHeight = BarRect(h).bottom - BarRect(h).top;
     HWND child = AddSkinnedMdiChild(client);
     ASSERT_NE(child, nullptr);

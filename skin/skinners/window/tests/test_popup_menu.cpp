@@ -418,6 +418,47 @@ TEST_F(PopupMenuTest, ATallMenuFillsTheWorkAreaAndScrollsOneRowPerClickUpToItsEn
         EXPECT_EQ(firsts[i], std::min<int>(int(i) - 1, 30 - rows)) << i;
 }
 
+TEST_F(PopupMenuTest, TheDownArrowPastTheLastShownRowScrollsTheSelectionIntoView)
+{
+    const RECT monitor = LimitWorkArea(200);
+    HMENU m = NumberedMenu(30);
+    struct Seen {
+        int selected, first, rows, selectedInk;
+        RECT row;
+    };
+    std::vector<Seen> seen;
+    auto look = [&](int, HWND) {
+        CSkinPopupMenu* p = Root();
+        const RECT row = p->GetRowRect(p->GetSelected());
+        RECT inWindow = row;
+        OffsetRect(&inWindow, kPL, kPT);
+        seen.push_back({p->GetSelected(), p->GetFirstVisible(), p->GetVisibleRows(),
+                        CPicture::OfWindow(p->GetHwnd()).CountNear(inWindow, kSelectedText), row});
+    };
+    // Each step looks at what the key before it did, then presses the next one.
+    std::vector<WinTestIdleScript::Step> steps = {[](int, HWND) { WinTestKeyPress(VK_DOWN); }};
+    for (int i = 1; i <= 30; ++i)
+        steps.push_back([&look, i](int loop, HWND window) {
+            look(loop, window);
+            WinTestKeyPress(i < 30 ? VK_DOWN : VK_RETURN);
+        });
+    WinTestIdleScript script(std::move(steps));
+    EXPECT_EQ(Track(m, TPM_RETURNCMD, 50, 150), 329);
+    WinTestSetMonitors(&monitor, nullptr, 1);
+    ASSERT_EQ(seen.size(), 30u);
+    ASSERT_LT(seen[0].rows, 30);
+    for (int i = 0; i < 30; ++i) {
+        const Seen& s = seen[size_t(i)];
+        SCOPED_TRACE("down " + std::to_string(i + 1));
+        EXPECT_EQ(s.selected, i);
+        // The page moves only once the selection passes its last row, and then with it.
+        EXPECT_EQ(s.first, std::max(0, i - s.rows + 1));
+        EXPECT_FALSE(IsRectEmpty(&s.row));
+        EXPECT_GT(s.selectedInk, 0);
+    }
+    EXPECT_EQ(script.Overruns(), 0);
+}
+
 TEST_F(PopupMenuTest, APopupTallerThanItsRowsOrTooSmallForOneStillAnswersSafely)
 {
     // Made taller than its rows after it showed: a click under the last row chooses nothing.
