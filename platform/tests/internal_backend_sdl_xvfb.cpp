@@ -141,8 +141,9 @@ TEST_F(SdlOnXvfb, ShowsEachTopLevelWithItsPixelsWherePlacedAndPopupsAboveThem) {
     backend_->Present(H(2), popup, RECT{0, 0, 60, 40});
 
     plat::Surface shot = ShotWhen("a", [&](const plat::Surface& s) {
+        // The main window's last column just above the popup, which covers its corner.
         return Px(s, 230, 190) == 0xF0F0F0u && Px(s, 40, 30) == (main.At(0, 0) & 0xFFFFFF) &&
-               Px(s, 239, 179) == (main.At(199, 149) & 0xFFFFFF);
+               Px(s, 239, 159) == (main.At(199, 129) & 0xFFFFFF);
     });
     ASSERT_EQ(shot.width, 640);
     int wrong = 0;
