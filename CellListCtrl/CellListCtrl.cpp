@@ -363,9 +363,11 @@ CString CCellListCtrl::FormatProgressText(LPCSTR lpszFormat, int nPercent) {
         while (j < fmt.size() && (fmt[j] == 'l' || fmt[j] == 'h')) ++j;
         if (!used && j < fmt.size() && (fmt[j] == 'd' || fmt[j] == 'i' || fmt[j] == 'u')) {
             used = true;
-            long long v = fmt[j] == 'u' ? (long long)(unsigned)nPercent : nPercent;
+            const bool is_signed = fmt[j] != 'u';
+            long long v = is_signed ? nPercent : (long long)(unsigned)nPercent;
             std::string num = std::to_string(v < 0 ? -v : v);
-            std::string sign = v < 0 ? "-" : plus ? "+" : space ? " " : "";
+            // '+' and ' ' ask for a sign only where the number has one.
+            std::string sign = v < 0 ? "-" : !is_signed ? "" : plus ? "+" : space ? " " : "";
             int pad = width - int(sign.size() + num.size());
             if (width > 64) pad = 0;  // nothing that wide fits a cell
             if (pad > 0 && left) num = sign + num + std::string(size_t(pad), ' ');

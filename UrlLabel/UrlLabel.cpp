@@ -27,6 +27,25 @@ std::string RegDefault(HKEY root, const std::string& subkey) {
     return out;
 }
 
+// `arg` as one word of a command line that comes back whole when the line is split: in double
+// quotes, each quote in it escaped with a backslash, and the backslashes before a quote or
+// before the closing one doubled.
+std::string CommandLineWord(const std::string& arg) {
+    std::string out = "\"";
+    size_t slashes = 0;
+    for (char c : arg) {
+        if (c == '\\') {
+            ++slashes;
+            continue;
+        }
+        out.append(c == '"' ? slashes * 2 + 1 : slashes, '\\');
+        slashes = 0;
+        out += c;
+    }
+    out.append(slashes * 2, '\\');
+    return out + '"';
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CUrlLabel, CStatic)
@@ -301,11 +320,9 @@ HINSTANCE CUrlLabel::OpenAddress(LPCSTR url, int show) {
     size_t cut = command.find("\"%1\"");
     if (cut == std::string::npos) cut = command.find("%1");
     if (cut != std::string::npos) command.resize(cut);
-    // The address stays one word of the command line, whatever blanks it holds.
-    std::string arg = url;
-    if (arg.find_first_of(" \t") != std::string::npos && arg.find('"') == std::string::npos) arg = "\"" + arg + "\"";
+    // The address stays one word of the command line, whatever blanks or quotes it holds.
     if (!command.empty() && command.back() != ' ') command += ' ';
-    command += arg;
+    command += CommandLineWord(url);
     return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(WinExec(command.c_str(), UINT(show))));
 }
 

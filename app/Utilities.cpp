@@ -33,6 +33,25 @@ bool IsFolder(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// `arg` as one word of a command line that comes back whole when the line is split: in double
+// quotes, each quote in it escaped with a backslash, and the backslashes before a quote or
+// before the closing one doubled.
+std::string CommandLineWord(const std::string& arg) {
+    std::string out = "\"";
+    size_t slashes = 0;
+    for (char c : arg) {
+        if (c == '\\') {
+            ++slashes;
+            continue;
+        }
+        out.append(c == '"' ? slashes * 2 + 1 : slashes, '\\');
+        slashes = 0;
+        out += c;
+    }
+    out.append(slashes * 2, '\\');
+    return out + '"';
+}
+
 }  // namespace
 
 void GetProgramDir(LPSTR buffer, size_t size) {
@@ -173,10 +192,10 @@ BOOL OpenURL(LPCSTR url) {
     char command[MAX_PATH] = {};
     std::string key = std::string(type) + "\\shell\\open\\command";
     if (!ReadRegistryDefault(HKEY_CLASSES_ROOT, key.c_str(), command)) return FALSE;
-    // The address replaces the document placeholder; the quotes keep it one word when the
-    // command line is split (WinExec starts it without a shell).
+    // The address replaces the document placeholder as one word of the command line, which
+    // WinExec splits to start it without a shell.
     std::string line = command;
-    std::string quoted = std::string("\"") + url + "\"";
+    std::string quoted = CommandLineWord(url);
     size_t at = line.find("\"%1\"");
     if (at != std::string::npos) line.replace(at, 4, quoted);
     else if ((at = line.find("%1")) != std::string::npos) line.replace(at, 2, quoted);

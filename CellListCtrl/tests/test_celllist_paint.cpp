@@ -29,6 +29,15 @@ TEST(CellListProgressText, OneIntegerConversionReceivesThePercent) {
     EXPECT_EQ(CCellListCtrl::FormatProgressText("%03i", 5), CString("005"));
     EXPECT_EQ(CCellListCtrl::FormatProgressText("%-3d|", 5), CString("5  |"));
     EXPECT_EQ(CCellListCtrl::FormatProgressText("%ld", -12), CString("-12"));
+    // A sign or a width beside a negative percent, as printf writes them; a sign flag is for
+    // signed conversions only.
+    EXPECT_EQ(CCellListCtrl::FormatProgressText("%+4d", -5), CString("  -5"));
+    EXPECT_EQ(CCellListCtrl::FormatProgressText("%+4d", 5), CString("  +5"));
+    EXPECT_EQ(CCellListCtrl::FormatProgressText("%+4i", -100), CString("-100"));
+    EXPECT_EQ(CCellListCtrl::FormatProgressText("%+04d%%", -5), CString("-005%"));
+    EXPECT_EQ(CCellListCtrl::FormatProgressText("[%-+5d]", -5), CString("[-5   ]"));
+    EXPECT_EQ(CCellListCtrl::FormatProgressText("% 4d", -5), CString("  -5"));
+    EXPECT_EQ(CCellListCtrl::FormatProgressText("%+3u|% u", 5), CString("  5|% u"));
     // Only one conversion is filled; texts and pointers are never read from the arguments.
     EXPECT_EQ(CCellListCtrl::FormatProgressText("%d %d", 3), CString("3 %d"));
     EXPECT_EQ(CCellListCtrl::FormatProgressText("%s %n %d", 9), CString("%s %n 9"));
@@ -67,7 +76,7 @@ TEST_F(CellListPaintTest, ProgressSetFromAnotherThreadIsDrawnAtItsPercent) {
     // The worker works the list as the conversion does: progress, texts, check boxes, data.
     std::thread worker([&] {
         for (int i = 0; i < 5; ++i) {
-            list.SetProgress(i, kStatus, TRUE, nullptr);
+            list.SetProgress(i, kStatus, TRUE, i == 4 ? "%+4d" : nullptr);  // signed and padded below 0
             for (int p = 0; p <= percents[i] || (percents[i] < 0 && p == 0); p += 5)
                 list.UpdateProgress(i, kStatus, percents[i] < 0 ? percents[i] : p);
             list.UpdateProgress(i, kStatus, percents[i]);
@@ -100,6 +109,8 @@ TEST_F(CellListPaintTest, ProgressSetFromAnotherThreadIsDrawnAtItsPercent) {
     EXPECT_EQ(pic.At(z.left + 1, z.top + 3), RGB(0, 0, 0));
     int no_text = CountOther(pic, CRect(z.barLeft, z.barTop, z.right, z.bottom), kTrough, kTrough);
     EXPECT_EQ(no_text, 0);
+    Bar neg = Parts(4, kStatus);
+    EXPECT_EQ(CountOther(pic, CRect(neg.barLeft, neg.barTop, neg.right, neg.bottom), kTrough, kTrough), 0);
     // 25, 50, 100: the bar covers that share of the inside width (whole pixels).
     EXPECT_EQ(BarPixels(pic, 1, kStatus), inside * 25 / 100);
     EXPECT_EQ(BarPixels(pic, 2, kStatus), inside * 50 / 100);

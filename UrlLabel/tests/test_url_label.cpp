@@ -265,16 +265,20 @@ TEST_F(UrlLabelTest, AClickOpensTheAddressOrFallsBackToTheRegisteredBrowser) {
     EXPECT_FALSE(link.IsOver());
     EXPECT_EQ(TextColour(link), RGB(85, 26, 139));
 
-    // A page the shell cannot find goes to the ".htm" program, the address staying one word.
-    WinTestShellClearRequests();
-    link.SetVisited(FALSE);
-    link.SetLinkUrl("no such page.htm");
-    Click(h);
-    ASSERT_EQ(WinTestShellRequestCount(), 1);
-    EXPECT_EQ(Word(0, 0), "xdg-open");
-    EXPECT_EQ(Word(0, 1), "no such page.htm");
-    EXPECT_EQ(Word(0, 2), "<none>");
-    EXPECT_TRUE(link.GetVisited());
+    // A page the shell cannot find goes to the ".htm" program, the address staying one word,
+    // quotes and a backslash before its end included.
+    for (const char* page : {"no such page.htm", "say \"hi\" it's.htm", "no such folder\\"}) {
+        SCOPED_TRACE(page);
+        WinTestShellClearRequests();
+        link.SetVisited(FALSE);
+        link.SetLinkUrl(page);
+        Click(h);
+        ASSERT_EQ(WinTestShellRequestCount(), 1);
+        EXPECT_EQ(Word(0, 0), "xdg-open");
+        EXPECT_EQ(Word(0, 1), page);
+        EXPECT_EQ(Word(0, 2), "<none>");
+        EXPECT_TRUE(link.GetVisited());
+    }
 }
 
 TEST_F(UrlLabelTest, AFailedOpenBeepsReportsTheCodeAndStaysUnvisited) {

@@ -10,6 +10,7 @@
 
 #include "PeloranAutomation.h"
 #include "WaitInfDlg.h"
+#include "dialogs_test_support.h"
 #include "test_dlg_support.h"
 
 using namespace dlgtest;
@@ -273,6 +274,49 @@ TEST_F(DlgAdd, TheMissingDecoderBoxGivesTheKeyboardBackToTheList) {
     dlg.realBoxes = false;
     EXPECT_EQ(dlg.decoderInfo, (std::vector<std::string>{scratch / "junk.avi"}));
     EXPECT_EQ(::GetFocus(), List().GetSafeHwnd());
+}
+
+// Files whose names hold quotes, picked in the open-file dialog with the mouse, one by a
+// double-click and two by Ctrl-clicks and Open, are added whole.
+TEST_F(DlgAdd, NamesWithQuotesPickedInTheOpenFileDialogAreAddedWhole) {
+    const std::string quoted = "say \"hi\" it's.avi";
+    Media(quoted);
+    Media("b.avi");
+    const int kName = 1152, kFileList = 1120;
+    auto go_to_scratch = [&](int, HWND box) {
+        ::SetDlgItemTextA(box, kName, scratch.path().c_str());
+        WinTestKeyPress(VK_RETURN);
+    };
+    auto click = [](HWND box, const std::string& name, bool ctrl, bool twice) {
+        HWND list = ::GetDlgItem(box, kFileList);
+        const int i = dlgsteps::IndexOf(list, name);
+        ASSERT_GE(i, 0) << name << " is not listed";
+        const POINT p = dlgsteps::ItemPoint(list, i);
+        if (ctrl) WinTestKey(VK_CONTROL, TRUE);
+        if (twice) WinTestDoubleClick(list, WINTEST_LEFT, p.x, p.y);
+        else WinTestClick(list, WINTEST_LEFT, p.x, p.y);
+        if (ctrl) WinTestKey(VK_CONTROL, FALSE);
+    };
+    {
+        WinTestIdleScript script({go_to_scratch, [&](int, HWND box) { click(box, quoted, false, true); }});
+        ClickButton(dlg, IDC_ADD);
+        EXPECT_EQ(script.Left(), 0u);
+        EXPECT_EQ(script.Overruns(), 0);
+        ASSERT_TRUE(WaitForAddEnd());
+    }
+    {
+        WinTestIdleScript script({go_to_scratch, [&](int, HWND box) { click(box, "b.avi", false, false); },
+                                  [&](int, HWND box) { click(box, quoted, true, false); },
+                                  [](int, HWND) { WinTestKeyPress(VK_RETURN); }});
+        ClickButton(dlg, IDC_ADD);
+        EXPECT_EQ(script.Left(), 0u);
+        EXPECT_EQ(script.Overruns(), 0);
+        ASSERT_TRUE(WaitForAddEnd());
+    }
+    EXPECT_TRUE(dlg.shown.empty()) << dlg.shown.front();
+    EXPECT_EQ(Names(), (std::vector<std::string>{quoted, "b.avi", quoted}));
+    ASSERT_EQ(Rows(), 3);
+    EXPECT_EQ(std::string((LPCSTR)dlg.GetRecord(2)->strPath), scratch / quoted);
 }
 
 TEST_F(DlgAdd, ClosingHalfWayStopsTheProbeAfterTheFileInHand) {

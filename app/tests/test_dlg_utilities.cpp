@@ -95,6 +95,15 @@ TEST(DlgUtilities, ShutdownAndLinksGoThroughTheShell) {
     char word[256] = {};
     WinTestShellRequestWord(0, 1, word, sizeof word);
     EXPECT_STREQ(word, "https://example.org/a b");
+    // A page the shell cannot find goes to the ".htm" program as one word, whatever it holds.
+    for (const char* page : {"say \"hi\" it's.htm", "no such folder\\"}) {
+        WinTestShellClearRequests();
+        EXPECT_TRUE(OpenURL(page)) << page;
+        ASSERT_EQ(WinTestShellRequestCount(), 1) << page;
+        EXPECT_EQ(WinTestShellRequestWord(0, 2, word, sizeof word), -1) << page;
+        WinTestShellRequestWord(0, 1, word, sizeof word);
+        EXPECT_STREQ(word, page);
+    }
     EXPECT_FALSE(OpenURL(""));
     WinTestShellClearRequests();
     WinTestShellRecord(FALSE);

@@ -141,8 +141,9 @@ TEST_F(SdlOnXvfb, ShowsEachTopLevelWithItsPixelsWherePlacedAndPopupsAboveThem) {
     backend_->Present(H(2), popup, RECT{0, 0, 60, 40});
 
     plat::Surface shot = ShotWhen("a", [&](const plat::Surface& s) {
+        // The main window's last column just above the popup, which covers its corner.
         return Px(s, 230, 190) == 0xF0F0F0u && Px(s, 40, 30) == (main.At(0, 0) & 0xFFFFFF) &&
-               Px(s, 239, 179) == (main.At(199, 149) & 0xFFFFFF);
+               Px(s, 239, 159) == (main.At(199, 129) & 0xFFFFFF);
     });
     ASSERT_EQ(shot.width, 640);
     int wrong = 0;
@@ -467,4 +468,46 @@ TEST_F(SdlOnXvfb, WithoutAWindowManagerAMinimisedWindowWaitsAtTheFootOfTheScreen
     EXPECT_EQ(shot.At(5, 475) & 0xFFFFFF, desktop) << "the stub stayed";
     EXPECT_EQ(shot.At(250, 120) & 0xFFFFFF, shown);
     backend_->DestroyTopLevel(H(9));
+}
+
+// The program takes no dropped files or text, so none of its windows (top level, popup, the
+// stand-in of a minimised window) tells the desktop that it would: a file manager would show
+// the drop accepted, and nothing would come of it.
+TEST_F(SdlOnXvfb, NoWindowOffersToTakeDrops) {
+    if (!xvfb::HaveProgram("xprop") || !xvfb::HaveProgram("xwininfo")) GTEST_SKIP() << "xprop or xwininfo is missing";
+    plat::Surface s = Pattern(200, 80);
+    backend_->CreateTopLevel(H(10), RECT{200, 100, 400, 180}, false);
+    backend_->ShowTopLevel(H(10), true);
+    backend_->Present(H(10), s, RECT{0, 0, 200, 80});
+    backend_->CreateTopLevel(H(11), RECT{250, 200, 310, 240}, true);
+    backend_->ShowTopLevel(H(11), true);
+    backend_->Present(H(11), plat::Surface(60, 40, 0x00F0F0F0), RECT{0, 0, 60, 40});
+    ShotWhen("drop", [&](const plat::Surface& now) { return Px(now, 280, 220) == 0xF0F0F0u; });
+    backend_->MinimizeTopLevel(H(10), true);
+    const std::string on = " -display " + server_->display() + " ";
+    // Every window on the screen, once the three are there: the server's root has no other
+    // client than this process.
+    std::vector<std::string> ids;
+    const bool all = SettleUntil([&] {
+        const std::string tree = xvfb::CommandOutput("xwininfo" + on + "-root -children");
+        ids.clear();
+        // One line a child: "     0x200004 (has no name): ()  200x80+200+100  +200+100".
+        for (size_t at = tree.find("\n"); at != std::string::npos; at = tree.find("\n", at + 1)) {
+            size_t id = tree.find_first_not_of(' ', at + 1);
+            if (id != std::string::npos && tree.compare(id, 2, "0x") == 0)
+                ids.push_back(tree.substr(id, tree.find(' ', id) - id));
+        }
+        return tree.find("200x80+200+100") != std::string::npos && tree.find("60x40+250+200") != std::string::npos &&
+               tree.find("160x28+0+452") != std::string::npos;
+    });
+    EXPECT_TRUE(all) << xvfb::CommandOutput("xwininfo" + on + "-root -children");
+    ASSERT_GE(ids.size(), 3u);
+    for (const std::string& id : ids) {
+        // Absent: "XdndAware:  not found." (or no such atom at all); present: "XdndAware(ATOM) = ...".
+        const std::string prop = xvfb::CommandOutput("xprop" + on + "-id " + id + " XdndAware");
+        EXPECT_NE(prop.find("XdndAware"), std::string::npos) << "xprop did not answer for " << id;
+        EXPECT_EQ(prop.find("XdndAware("), std::string::npos) << "window " << id << " offers to take drops: " << prop;
+    }
+    backend_->DestroyTopLevel(H(11));
+    backend_->DestroyTopLevel(H(10));
 }

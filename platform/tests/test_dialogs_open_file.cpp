@@ -173,6 +173,104 @@ TEST_F(OpenFileDialog, OneFileByDoubleClickIsAFullPathAndTypedFoldersAreEntered)
     EXPECT_EQ(ofn.o.nFilterIndex, 2u);
 }
 
+// Names picked in the list come back exactly as listed, quotes, a leading blank and a
+// backslash included, alone or with others; only a name typed over them is read by the typed
+// names' quoting rule.
+TEST_F(OpenFileDialog, NamesPickedInTheListComeBackAsListedWhateverTheyHold) {
+    const std::string quoted = "say \"hi\" it's.avi", odd = " a\\b.avi";
+    tree.File(quoted);
+    tree.File(odd);
+    // A box ("File not found") is a failure here: it is counted and closed, and so is the dialog.
+    struct Boxes {
+        int shown = 0;
+        static void Idle(int loop, HWND, void* self) {
+            int& shown = static_cast<Boxes*>(self)->shown;
+            if (loop == WINTEST_LOOP_MESSAGEBOX) ++shown;
+            if (loop == WINTEST_LOOP_MESSAGEBOX || (shown && loop == WINTEST_LOOP_DIALOG)) WinTestKeyPress(VK_ESCAPE);
+        }
+    } boxes;
+    WinTestSetIdleHook(&Boxes::Idle, &boxes);
+    struct Unhook {
+        ~Unhook() { WinTestSetIdleHook(nullptr, nullptr); }
+    } unhook;
+    for (DWORD must : {DWORD(0), DWORD(OFN_FILEMUSTEXIST)}) {
+        SCOPED_TRACE(must ? "file must exist" : "any name");
+        Ofn twice(owner, filter, kAddFlags | must);
+        twice.o.lpstrInitialDir = tree.root().c_str();
+        Steps() = {[&](HWND dlg) { ClickItem(GetDlgItem(dlg, kList), quoted, false, true); }};
+        ASSERT_TRUE(GetOpenFileNameA(&twice.o));
+        EXPECT_EQ(twice.Paths(), (std::vector<std::string>{tree.root() + "/" + quoted}));
+
+        Ofn several(owner, filter, kAddFlags | must);
+        several.o.lpstrInitialDir = tree.root().c_str();
+        std::string shown;
+        Steps() = {[&](HWND dlg) {
+                       ClickItem(GetDlgItem(dlg, kList), odd);
+                       ClickItem(GetDlgItem(dlg, kList), quoted, true);
+                       ClickItem(GetDlgItem(dlg, kList), "a.avi", true);
+                   },
+                   [&](HWND dlg) {
+                       shown = Text(dlg, kNameEdit);
+                       SetFocus(GetDlgItem(dlg, kList));
+                       WinTestKeyPress(VK_RETURN);
+                   }};
+        ASSERT_TRUE(GetOpenFileNameA(&several.o));
+        EXPECT_EQ(shown, "\"" + odd + "\" \"a.avi\" \"" + quoted + "\"");
+        EXPECT_EQ(several.Paths(), (std::vector<std::string>{tree.root() + "/" + odd, tree.root() + "/a.avi",
+                                                             tree.root() + "/" + quoted}));
+
+        // Names typed over the picked ones keep the typed rule.
+        Ofn typed(owner, filter, kAddFlags | must);
+        typed.o.lpstrInitialDir = tree.root().c_str();
+        Steps() = {[&](HWND dlg) { ClickItem(GetDlgItem(dlg, kList), quoted); },
+                   [&](HWND dlg) {
+                       SetDlgItemTextA(dlg, kNameEdit, "\"a.avi\" \"B.AVI\"");
+                       ClickButton(dlg, IDOK);
+                   }};
+        ASSERT_TRUE(GetOpenFileNameA(&typed.o));
+        EXPECT_EQ(typed.Paths(), (std::vector<std::string>{tree.root() + "/a.avi", tree.root() + "/B.AVI"}));
+    }
+
+    Ofn save(owner, filter, OFN_EXPLORER | OFN_PATHMUSTEXIST);
+    save.o.lpstrInitialDir = tree.root().c_str();
+    Steps() = {[&](HWND dlg) {
+        ClickItem(GetDlgItem(dlg, kList), quoted);
+        ClickButton(dlg, IDOK);
+    }};
+    ASSERT_TRUE(GetSaveFileNameA(&save.o));
+    EXPECT_EQ(std::string(save.o.lpstrFile), tree.root() + "/" + quoted);
+
+    // More picked names than the name box holds (it stops at 32766 characters) still come
+    // back, every one of them whole.
+    tree.Dir("many");
+    std::vector<std::string> many;
+    for (int i = 0; i < 600; ++i) {
+        char name[80];
+        std::snprintf(name, sizeof name, "many/a clip with a name long enough to fill the box %03d.avi", i);
+        tree.File(name);
+        many.push_back(tree.root() + "/" + name);
+    }
+    Ofn range(owner, filter, kAddFlags | OFN_FILEMUSTEXIST, 64 * 1024);
+    std::string initial = tree.root() + "/many";
+    range.o.lpstrInitialDir = initial.c_str();
+    size_t box_length = 0;
+    auto name = [](const std::string& path) { return path.substr(path.find_last_of('/') + 1); };
+    Steps() = {[&](HWND dlg) { ClickItem(GetDlgItem(dlg, kList), name(many.front())); },
+               [&](HWND dlg) {
+                   WinTestKey(VK_SHIFT, TRUE);
+                   ClickItem(GetDlgItem(dlg, kList), name(many.back()));
+                   WinTestKey(VK_SHIFT, FALSE);
+               },
+               [&](HWND dlg) {
+                   box_length = size_t(GetWindowTextLengthA(GetDlgItem(dlg, kNameEdit)));
+                   ClickButton(dlg, IDOK);
+               }};
+    ASSERT_TRUE(GetOpenFileNameA(&range.o));
+    EXPECT_EQ(box_length, 32766u);
+    EXPECT_EQ(range.Paths(), many);
+    EXPECT_EQ(boxes.shown, 0);
+}
+
 TEST_F(OpenFileDialog, SaveDialogAddsTheDefaultExtensionToATypedName) {
     Ofn ofn(owner, filter, OFN_EXPLORER | OFN_PATHMUSTEXIST);
     ofn.o.lpstrInitialDir = tree.root().c_str();

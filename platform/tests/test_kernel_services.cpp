@@ -131,6 +131,15 @@ TEST(KernelServices, TemporaryFilesAreCreatedUniquely) {
     ASSERT_GT(n, 0u);
     EXPECT_EQ(dir[n - 1], '/');
     EXPECT_EQ(GetTempPathA(1, nullptr), n + 1);
+    // A buffer exactly as long as the path has no room for its terminator: the size needed
+    // comes back and nothing is written past the buffer; one more character holds it all.
+    char exact[MAX_PATH + 8];
+    memset(exact, 'g', sizeof exact);
+    EXPECT_EQ(GetTempPathA(n, exact), n + 1);
+    EXPECT_EQ(std::string(exact + n, 8), std::string(8, 'g'));
+    EXPECT_EQ(GetTempPathA(n + 1, exact), n);
+    EXPECT_EQ(std::string(exact, n + 1), std::string(dir, n + 1));
+    EXPECT_EQ(exact[n + 1], 'g');
     char a[MAX_PATH], b[MAX_PATH];
     ASSERT_NE(GetTempFileNameA(dir, "vel", 0, a), 0u);
     ASSERT_NE(GetTempFileNameA(dir, "vel", 0, b), 0u);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "windows.h"
@@ -93,6 +94,17 @@ TEST(ShellItemLists, SpecialFoldersMapToHomePlacesAndVirtualPlacesHaveNoPath) {
     ASSERT_TRUE(SHGetPathFromIDListA(pidl, path));
     EXPECT_EQ(std::string(path), home + "/Desktop");
     ILFree(pidl);
+    // A desktop named in the user's folder list, quoted as that file has it: a backslash
+    // takes the character after it as it stands.
+    const std::string desk = "say \"hi\" \\ desk";
+    mkdir((home + "/" + desk).c_str(), 0777);
+    mkdir((home + "/cfg").c_str(), 0777);
+    setenv("XDG_CONFIG_HOME", (home + "/cfg").c_str(), 1);
+    std::ofstream(home + "/cfg/user-dirs.dirs") << "# written by the desktop\n"
+                                                   "XDG_DESKTOP_DIR=\"$HOME/say \\\"hi\\\" \\\\ desk\"\n";
+    ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, path), S_OK);
+    EXPECT_EQ(std::string(path), home + "/" + desk);
+    unsetenv("XDG_CONFIG_HOME");
     ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_PERSONAL, nullptr, 0, path), S_OK);
     EXPECT_EQ(std::string(path), home);
 

@@ -906,6 +906,9 @@ std::unique_ptr<Backend> CreateSdlBackend(WindowSystemPort& port) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return nullptr;
     // The X server's own events come too: they say where on the screen the pointer was.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    // The window system takes no drops. With its drop events on, SDL marks every window as a
+    // drop target (XdndAware), and the desktop would show a drop accepted that nothing reads.
+    for (Uint32 type : {SDL_DROPFILE, SDL_DROPTEXT, SDL_DROPBEGIN, SDL_DROPCOMPLETE}) SDL_EventState(type, SDL_DISABLE);
     if (SDL_GetNumVideoDisplays() < 1) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;

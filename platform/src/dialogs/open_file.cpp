@@ -37,6 +37,11 @@ struct FileDialog {
     std::vector<Entry> entries;
     DWORD error = 0;
     Filter typed_filter;  // patterns typed in the name box; used while not empty
+    // The files picked in the list and the name box's text that shows them. While the box
+    // still holds that text, the picked names are the answer as they stand: a name may hold
+    // quotes, blanks or backslashes that the typed names' rule would read otherwise.
+    std::vector<std::string> picked;
+    std::string picked_text;
 };
 
 bool IsDir(const std::string& p) {
@@ -137,6 +142,8 @@ void OnSelChange(HWND dlg, FileDialog* st) {
     else
         for (const std::string& f : files) text += (text.empty() ? "\"" : " \"") + f + "\"";
     SetDlgItemTextA(dlg, kNameEdit, text.c_str());
+    st->picked = std::move(files);
+    st->picked_text = DlgText(dlg, kNameEdit);  // as the box holds it, cut at its limit or not
 }
 
 // Enters the folder of list item `item`; false when the item is a file.
@@ -158,7 +165,9 @@ void Complain(HWND dlg, const std::string& text) {
 }
 
 void OnOk(HWND dlg, FileDialog* st) {
-    std::vector<std::string> typed = SplitTypedNames(DlgText(dlg, kNameEdit));
+    std::string text = DlgText(dlg, kNameEdit);
+    const bool picked = !st->picked.empty() && text == st->picked_text;
+    std::vector<std::string> typed = picked ? st->picked : SplitTypedNames(text);
     OPENFILENAMEA* ofn = st->ofn;
     if (typed.empty()) {
         // Open on a selected folder enters it.
@@ -166,14 +175,14 @@ void OnOk(HWND dlg, FileDialog* st) {
         if (sel.size() != 1 || !EnterItem(dlg, st, sel[0])) MessageBeep(0);
         return;
     }
-    if (typed.size() == 1 && typed[0].find_first_of("*?") != std::string::npos) {
+    if (!picked && typed.size() == 1 && typed[0].find_first_of("*?") != std::string::npos) {
         // Wildcards typed as a name narrow the list instead of naming a file.
         std::string pair = typed[0] + '\0' + typed[0] + '\0' + '\0';
         st->typed_filter = ParseFilters(pair.c_str()).at(0);
         Navigate(dlg, st, st->folder);
         return;
     }
-    if (typed.size() == 1) {
+    if (!picked && typed.size() == 1) {
         std::string full = Normalize(typed[0], st->folder);
         if (IsDir(full)) {
             SetDlgItemTextA(dlg, kNameEdit, "");
@@ -187,7 +196,8 @@ void OnOk(HWND dlg, FileDialog* st) {
     }
     std::vector<std::string> fulls;
     for (const std::string& n : typed) {
-        std::string full = Normalize(n, st->folder);
+        // A picked name is a name in this folder, never a path to read.
+        std::string full = picked ? JoinPath(st->folder, n) : Normalize(n, st->folder);
         if (st->save && ofn->lpstrDefExt && *ofn->lpstrDefExt &&
             full.find('.', full.find_last_of('/') + 1) == std::string::npos)
             full += std::string(".") + ofn->lpstrDefExt;
@@ -368,7 +378,7 @@ BOOL RunFileDialog(OPENFILENAMEA* ofn, bool save) {
         SetError(err);
         return err == 0;
     }
-    FileDialog st{ofn, save, ParseFilters(ofn->lpstrFilter), {}, {}, 0, {}};
+    FileDialog st{ofn, save, ParseFilters(ofn->lpstrFilter), {}, {}, 0, {}, {}, {}};
     // A dialog the user may size has a sizing frame instead of the fixed modal one.
     DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_3DLOOK | DS_CENTER;
     style |= (ofn->Flags & OFN_ENABLESIZING) ? WS_THICKFRAME : DS_MODALFRAME;

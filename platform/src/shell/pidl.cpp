@@ -85,9 +85,16 @@ std::string UserDir(const char* key, const char* fallback) {
         size_t klen = std::strlen(key);
         while (std::fgets(line, sizeof line, f)) {
             if (std::strncmp(line, key, klen) != 0 || line[klen] != '=') continue;
-            std::string v = line + klen + 1;
-            while (!v.empty() && (v.back() == '\n' || v.back() == '\r')) v.pop_back();
-            if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+            // The value as the file quotes it for a shell: in double quotes, where a backslash
+            // takes the next character as it stands (a quote or a backslash in a folder's name).
+            const char* p = line + klen + 1;
+            const bool quoted = *p == '"';
+            if (quoted) ++p;
+            std::string v;
+            for (; *p && *p != '\n' && *p != '\r' && !(quoted && *p == '"'); ++p) {
+                if (*p == '\\' && p[1] && p[1] != '\n') ++p;
+                v += *p;
+            }
             if (v.compare(0, 5, "$HOME") == 0) v = Home() + v.substr(5);
             found = v;
         }
