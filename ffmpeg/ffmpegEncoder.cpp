@@ -140,7 +140,10 @@ int CFFmpegEncoder::BuildArguments(int profile) {
     m_strScriptPath.clear();
 
     std::string input = m_strInputFile;
-    if (AvsScriptNeeded(m_strInputFile)) {
+    // A name the script's string cannot hold (a line break, a quote at its end) is read by its
+    // own name instead: the driver opens the file the script names in any case, so the script
+    // would only have cost the file its conversion.
+    if (AvsScriptNeeded(m_strInputFile) && AvsScriptCanQuote(m_strInputFile)) {
         std::string folder = GetScriptFolder();
         if (folder.empty()) return -1;
         std::string script = folder + "input.avs";

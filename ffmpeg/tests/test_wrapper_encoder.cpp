@@ -229,6 +229,16 @@ TEST_F(WrapperVector, ScriptKindsAreReadThroughTheScript) {
               ReadFile(dir / "input.avs"));
 }
 
+TEST_F(WrapperVector, NamesTheScriptCannotHoldAreReadDirectly) {
+    for (const char* name : {"/media/ends in a quote\"", "/media/trip\"\"\"le.mkv", "/media/line\nbreak.wmv"}) {
+        SCOPED_TRACE(name);
+        DialogDefaults(enc, name, "/o/out_new.mp4");
+        ASSERT_EQ(0, enc.BuildArguments(PROFILE_IPOD));
+        EXPECT_EQ(name, VectorOf(enc)[1]);
+        EXPECT_FALSE(Exists(dir / "input.avs"));
+    }
+}
+
 TEST_F(WrapperVector, UnwritableScriptFailsTheFileWithoutRunningTheDriver) {
     testmedia::ScratchDir work("wrapper");
     const std::string input = work / "clip.mkv";
