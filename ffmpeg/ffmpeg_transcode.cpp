@@ -524,6 +524,12 @@ static int write_video_frame(OutputStreamState* ost, InputStreamState* ist, AVFr
     if (!pic) return 0;
 
     for (int i = 0; i < copies; ++i) {
+        // Copies filling a gap can be many: a stop is honoured between them, and the host
+        // hears how far the run has got.
+        if (i > 0) {
+            if (stop_requested.load(std::memory_order_relaxed)) break;
+            report_progress(0);
+        }
         pic->pts = ost->sync_opts;
         pic->pict_type = AV_PICTURE_TYPE_NONE;
         pic->quality = g_opt.keep_input_quality ? static_cast<int>(ist->quality) : enc->global_quality;

@@ -547,3 +547,44 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TimingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A report clock a second further at every look: every look reports.
+int64_t g_racing_clock = 0;
+int64_t RacingClock() { return g_racing_clock += 1000000; }
+
+std::vector<double> g_reported;
+void StopAtTwoSeconds(const ProgressInfo* info, void*) {
+    g_reported.push_back(info->time_seconds);
+    if (info->time_seconds >= 2.0) request_stop();
+}
+
+// The copies that fill a real gap are written one by one with the report between them, so a
+// stop asked meanwhile ends the run within a picture or two, not after the whole gap.
+TEST(DriverTiming, StopDuringTheCopiesOfAGapTakesEffectAtOnce) {
+    testmedia::ScratchDir dir("drvfillstop");
+    const std::string src = dir / "src.mkv", in = dir / "gap.mkv", out = dir / "out.mp4";
+    testmedia::Options o;
+    o.seconds = 2.0;
+    o.noAudio = true;
+    ASSERT_TRUE(testmedia::Generate(Kind::MkvSurround, src, o));
+    ASSERT_TRUE(Rewrite(src, in, "matroska", MoveFrom(1.0, 9.5)));  // a pause of 9.5 s after 1 s
+
+    g_reported.clear();
+    ffdrv::set_report_clock(RacingClock);
+    ffdrv::reset_report_clock();
+    set_progress_callback(StopAtTwoSeconds, nullptr);
+    auto r = RunDriver({"-i", in, "-vcodec", "mpeg4", "-r", "25", out});
+    set_progress_callback(nullptr, nullptr);
+    ffdrv::set_report_clock(nullptr);
+    EXPECT_EQ(r.rc, -2) << r.err;
+    EXPECT_TRUE(std::any_of(g_reported.begin(), g_reported.end(), [](double t) { return t > 1.1 && t < 10.4; }))
+        << "reports while the gap is filled";
+    auto rep = testmedia::Check(out);
+    EXPECT_EQ(rep.decodeErrors, 0);
+    EXPECT_GT(rep.duration, 1.5);
+    EXPECT_LT(rep.duration, 2.5);
+}
+
+}  // namespace
