@@ -187,6 +187,13 @@ static void apply_volume(int16_t* s, size_t count) {
 static int queue_audio(OutputStreamState* ost, uint8_t* data, int n) {
     const int bps = 2 * std::max(1, ost->out_channels);
     const int frame_size = ost->enc->frame_size;
+    if (g_opt.duration_limit > 0) {
+        // The sound ends at the recording time as the pictures do: while decoding threads hold
+        // pictures back, the loop reads on and the sound decoded meanwhile lies past it.
+        const int64_t end = av_rescale_q_rnd(g_opt.duration_limit, AV_TIME_BASE_Q, ost->enc->time_base, AV_ROUND_UP);
+        const int64_t room = end - ost->sync_opts - av_audio_fifo_size(ost->sound_queue);
+        n = static_cast<int>(std::clamp<int64_t>(room, 0, n));
+    }
     if (frame_size > 1) {
         void* planes[1] = {data};
         if (av_audio_fifo_write(ost->sound_queue, planes, n) < n) return AVERROR(ENOMEM);

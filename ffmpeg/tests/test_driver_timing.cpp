@@ -550,6 +550,32 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
+// With a recording time the sound ends with the pictures, also when decoding threads hold
+// pictures back and the loop reads on meanwhile.
+TEST(DriverTiming, RecordingTimeEndsTheSoundOnDecodingThreads) {
+    testmedia::ScratchDir dir("drvcut");
+    const std::string in = dir / "in.mp4", out = dir / "out.mp4";
+    testmedia::Options o;
+    o.seconds = 2.0;
+    ASSERT_TRUE(testmedia::Generate(Kind::Mp4, in, o));  // H.264, whose decoder runs a thread per picture
+    std::vector<std::string> words = {"-threads", "8", "-t", "1"};
+    for (const std::string& w : drivertest::WrapperVector(in, out)) words.push_back(w);
+    auto r = RunDriver(words);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    auto rep = testmedia::Check(out);
+    const auto* v = rep.FirstOf("video");
+    const auto* a = rep.FirstOf("audio");
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(a, nullptr);
+    EXPECT_NEAR(double(v->framesDecoded) / 23.976, 1.0, 0.05);
+    EXPECT_NEAR(double(a->samplesDecoded) / 44100.0, 1.0, 0.03);
+    EXPECT_NEAR(rep.duration, 1.0, 0.05);
+}
+
+}  // namespace
+
+namespace {
+
 // A report clock a second further at every look: every look reports.
 int64_t g_racing_clock = 0;
 int64_t RacingClock() { return g_racing_clock += 1000000; }
