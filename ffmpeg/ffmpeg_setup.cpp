@@ -156,15 +156,16 @@ static AVRational limit_frame_rate(AVRational real, AVRational max) {
     return real;
 }
 
-// A damaged composition time on an MP4's first picture becomes, through the edit list that
-// the muxer derived from it, a presentation that starts after every picture, and the demuxer
-// would discard them all. No real edit list hides every picture of a stream.
-static bool edit_list_discards_every_picture(AVFormatContext* ic) {
+// A damaged time on an MP4's first picture or sound frame becomes, through the edit list that
+// the muxer derived from it, a presentation that starts after every frame of the stream, and
+// the demuxer would discard them all. No real edit list hides a whole stream.
+static bool edit_list_discards_a_whole_stream(AVFormatContext* ic) {
     if (!ic->iformat || !strstr(ic->iformat->name, "mp4")) return false;
     for (unsigned i = 0; i < ic->nb_streams; ++i) {
         AVStream* st = ic->streams[i];
+        const AVMediaType type = st->codecpar->codec_type;
         const int entries = avformat_index_get_entries_count(st);
-        if (st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || entries == 0) continue;
+        if ((type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO) || entries == 0) continue;
         bool all = true;
         for (int k = 0; k < entries && all; ++k) all = avformat_index_get_entry(st, k)->flags & AVINDEX_DISCARD_FRAME;
         if (all) return true;
@@ -172,7 +173,7 @@ static bool edit_list_discards_every_picture(AVFormatContext* ic) {
     return false;
 }
 
-// Opens the input again with its edit list read past, so that its pictures come with the
+// Opens the input again with its edit list read past, so that its frames come with the
 // times they carry (the transcode loop tells their damage from them). Keeps the first
 // opening when the second fails.
 static void reopen_past_edit_list(AVFormatContext** pic, AVDictionary** opts) {
@@ -260,7 +261,7 @@ void open_input_file(const char* name_arg) {
         delete guard;
         return;
     }
-    if (edit_list_discards_every_picture(ic)) reopen_past_edit_list(&ic, &reopen_opts);
+    if (edit_list_discards_a_whole_stream(ic)) reopen_past_edit_list(&ic, &reopen_opts);
     av_dict_free(&reopen_opts);
 
     int64_t start_position = g_opt.start_offset;

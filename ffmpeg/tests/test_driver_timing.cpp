@@ -374,16 +374,20 @@ int64_t InStreamTime(const AVStream* st, double seconds) {
     return av_rescale_q(static_cast<int64_t>(seconds * 1000), AVRational{1, 1000}, st->time_base);
 }
 
-// The presentation time of the given pictures moved by `seconds` (the decoding time too with
-// `decoding`, which containers that store one time only always mean).
-PacketEdit MovePictures(std::vector<int> pictures, double seconds, bool decoding = false) {
+// The presentation time of the given frames of a kind moved by `seconds` (the decoding time
+// too with `decoding`, which containers that store one time only always mean).
+PacketEdit MoveFrames(AVMediaType type, std::vector<int> frames, double seconds, bool decoding = false) {
     return [=](AVPacket* pkt, const AVStream* st, int index) {
-        if (st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) return true;
-        if (std::find(pictures.begin(), pictures.end(), index) == pictures.end()) return true;
+        if (st->codecpar->codec_type != type) return true;
+        if (std::find(frames.begin(), frames.end(), index) == frames.end()) return true;
         if (pkt->pts != AV_NOPTS_VALUE) pkt->pts += InStreamTime(st, seconds);
         if (decoding && pkt->dts != AV_NOPTS_VALUE) pkt->dts += InStreamTime(st, seconds);
         return true;
     };
+}
+
+PacketEdit MovePictures(std::vector<int> pictures, double seconds) {
+    return MoveFrames(AVMEDIA_TYPE_VIDEO, pictures, seconds);
 }
 
 // Every packet of either stream from `at` seconds on moved by `seconds`; with `only_video`,
@@ -536,6 +540,7 @@ INSTANTIATE_TEST_SUITE_P(
         Rewritten("Mp4Composition300sAhead", Kind::Mp4, "mp4", MovePictures({30}, 300)),
         Rewritten("Mp4Composition10hAhead", Kind::Mp4, "mp4", MovePictures({30}, 36000)),
         Rewritten("Mp4FirstPicture300sAhead", Kind::Mp4, "mp4", MovePictures({0}, 300)),
+        Rewritten("Mp4FirstSoundFrame300sAhead", Kind::Mp4, "mp4", MoveFrames(AVMEDIA_TYPE_AUDIO, {0}, 300)),
         Rewritten("FlvComposition300sAhead", Kind::Mp4, "flv", MovePictures({30}, 300)),
         TimingCase{"FlvFirstPicture300sAhead", Kind::Flv, 3.0, nullptr, nullptr, {}, 0, 300},
         Rewritten("MkvFirstPicture300sAhead", Kind::MkvSurround, "matroska", MovePictures({0}, 300)),
