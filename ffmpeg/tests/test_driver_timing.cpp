@@ -374,14 +374,13 @@ int64_t InStreamTime(const AVStream* st, double seconds) {
     return av_rescale_q(static_cast<int64_t>(seconds * 1000), AVRational{1, 1000}, st->time_base);
 }
 
-// The presentation time of the given frames of a kind moved by `seconds` (the decoding time
-// too with `decoding`, which containers that store one time only always mean).
-PacketEdit MoveFrames(AVMediaType type, std::vector<int> frames, double seconds, bool decoding = false) {
+// The presentation time of the given frames of a kind moved by `seconds`: in containers that
+// store one time only (MKV), the frame's only time.
+PacketEdit MoveFrames(AVMediaType type, std::vector<int> frames, double seconds) {
     return [=](AVPacket* pkt, const AVStream* st, int index) {
         if (st->codecpar->codec_type != type) return true;
         if (std::find(frames.begin(), frames.end(), index) == frames.end()) return true;
         if (pkt->pts != AV_NOPTS_VALUE) pkt->pts += InStreamTime(st, seconds);
-        if (decoding && pkt->dts != AV_NOPTS_VALUE) pkt->dts += InStreamTime(st, seconds);
         return true;
     };
 }
