@@ -383,6 +383,12 @@ void release_run();
 
 // Loop.
 int transcode();
+// Puts a packet on its file's running time (ffmpeg_timestamps.cpp): true when the file's
+// time jumped there.
+bool join_timestamps(InputStreamState* ist, AVPacket* pkt);
+// Sums and differences of times held to the 64-bit range: a damaged time can be anything.
+int64_t add_time(int64_t a, int64_t b);
+int64_t sub_time(int64_t a, int64_t b);
 int write_interleaved(OutputStreamState* ost, AVPacket* pkt);
 // PSNR in dB of a mean squared error relative to the largest one (infinite for none).
 double compute_psnr(double d);
