@@ -207,6 +207,9 @@ struct InputFileState {
     // Added to every packet read, microseconds: the sum of the timestamp jumps met so far,
     // so that the file's time runs on without a gap across them.
     int64_t jump_correction = 0;
+    // Where reading stands on that running time, microseconds: the last packet's decoding time
+    // or, before the first packet, the file's start when it is known.
+    int64_t read_position = AV_NOPTS_VALUE;
     // Decoder settings captured when the file was opened ("-i" applies the
     // options that precede it).
     int thread_count = 1, workaround_bugs = 1, error_resilience = 1, error_concealment = 3,
@@ -234,6 +237,11 @@ struct InputStreamState {
     AVFrame* frame = nullptr;
     int64_t next_time = AV_NOPTS_VALUE;  // microseconds
     int64_t next_packet_time = AV_NOPTS_VALUE;  // where the next packet is expected, microseconds
+    bool timed = false;     // a packet with a decoding time has been read
+    int64_t held_step = 0;  // the step off the line of the last packet, which was held to it
+    int64_t gap_step = 0;   // the gap the last packet left in the line, when it left one
+    int64_t picture_due = AV_NOPTS_VALUE;  // when the next picture is due at the stream's pace, microseconds
+    int64_t pts_lead = 0;   // presentation less decoding time of the last packet whose two agreed, stream time base
     int64_t pts = 0;                   // microseconds
     bool at_stream_start = true;
     int64_t start = 0;  // pacing start, microseconds
@@ -272,6 +280,11 @@ struct OutputStreamState {
     std::vector<AVFrame*> work_ring;  // pictures in the encoder's size and format
     AVFrame* inter = nullptr;    // 4:2:0 picture before a last format conversion
     AVFrame* deint = nullptr;    // deinterlaced copy
+    // A picture that stepped ahead of its stream's pace, held until the next one shows whether
+    // it ends a real gap (at held_time) or carries a damaged time (at held_due).
+    AVFrame* held = nullptr;
+    int64_t held_time = 0, held_due = 0;  // microseconds
+    float held_quality = 0;
 
     // audio
     SwrContext* swr = nullptr;      // decoder -> s16 interleaved at the output rate
@@ -370,6 +383,12 @@ void release_run();
 
 // Loop.
 int transcode();
+// Puts a packet on its file's running time (ffmpeg_timestamps.cpp): true when the file's
+// time jumped there.
+bool join_timestamps(InputStreamState* ist, AVPacket* pkt);
+// Sums and differences of times held to the 64-bit range: a damaged time can be anything.
+int64_t add_time(int64_t a, int64_t b);
+int64_t sub_time(int64_t a, int64_t b);
 int write_interleaved(OutputStreamState* ost, AVPacket* pkt);
 // PSNR in dB of a mean squared error relative to the largest one (infinite for none).
 double compute_psnr(double d);

@@ -109,7 +109,9 @@ void report_progress(int final_report) {
             t = double(ost->last_pts_out) * av_q2d(ost->st->time_base);
         if (t > 0 && t < reached) reached = t;
     }
-    if (reached < 0.01) reached = 0.01;
+    // With nothing written yet no stream has a time: that is the least time too, not the
+    // starting value of the search.
+    if (reached < 0.01 || reached >= 1e10) reached = 0.01;
 
     if (g_opt.verbosity || final_report) {
         const double bitrate = double(total_size) * 8 / reached / 1000.0;

@@ -156,6 +156,44 @@ static AVRational limit_frame_rate(AVRational real, AVRational max) {
     return real;
 }
 
+// A damaged time on an MP4's first picture or sound frame becomes, through the edit list that
+// the muxer derived from it, a presentation that starts after every frame of the stream, and
+// the demuxer would discard them all. No real edit list hides a whole stream.
+static bool edit_list_discards_a_whole_stream(AVFormatContext* ic) {
+    if (!ic->iformat || !strstr(ic->iformat->name, "mp4")) return false;
+    for (unsigned i = 0; i < ic->nb_streams; ++i) {
+        AVStream* st = ic->streams[i];
+        const AVMediaType type = st->codecpar->codec_type;
+        const int entries = avformat_index_get_entries_count(st);
+        if ((type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO) || entries == 0) continue;
+        bool all = true;
+        for (int k = 0; k < entries && all; ++k) all = avformat_index_get_entry(st, k)->flags & AVINDEX_DISCARD_FRAME;
+        if (all) return true;
+    }
+    return false;
+}
+
+// Opens the input again with its edit list read past, so that its frames come with the
+// times they carry (the transcode loop tells their damage from them). Keeps the first
+// opening when the second fails.
+static void reopen_past_edit_list(AVFormatContext** pic, AVDictionary** opts) {
+    AVFormatContext* old = *pic;
+    AVFormatContext* ic = avformat_alloc_context();
+    if (!ic) return;
+    ic->opaque = old->opaque;
+    ic->io_open = old->io_open;
+    ic->video_codec_id = old->video_codec_id;
+    ic->audio_codec_id = old->audio_codec_id;
+    av_dict_set(opts, "ignore_editlist", "1", 0);
+    if (avformat_open_input(&ic, old->url, old->iformat, opts) < 0) return;
+    if (avformat_find_stream_info(ic, nullptr) < 0) {
+        avformat_close_input(&ic);
+        return;
+    }
+    avformat_close_input(pic);
+    *pic = ic;
+}
+
 void open_input_file(const char* name_arg) {
     std::string name = name_arg ? name_arg : "";
     if (g_run.nb_input_files() >= kMaxFiles) {
@@ -205,23 +243,31 @@ void open_input_file(const char* name_arg) {
     if (g_opt.pix_fmt_given && g_opt.pixel_format >= 0)
         av_dict_set(&opts, "pixel_format", av_get_pix_fmt_name(static_cast<AVPixelFormat>(g_opt.pixel_format)), 0);
 
+    AVDictionary* reopen_opts = nullptr;
+    av_dict_copy(&reopen_opts, opts, 0);
     int err = avformat_open_input(&ic, guard->url.c_str(), g_opt.forced_input_format, &opts);
     av_dict_free(&opts);
     if (err < 0) {
         // avformat_open_input frees the context on failure.
+        av_dict_free(&reopen_opts);
         delete guard;
         PrintError(name.c_str(), err);
         return;
     }
     if (avformat_find_stream_info(ic, nullptr) < 0) {
         if (g_opt.verbosity >= 0) emsg("%s: could not find codec parameters\n", name.c_str());
+        av_dict_free(&reopen_opts);
         avformat_close_input(&ic);
         delete guard;
         return;
     }
+    if (edit_list_discards_a_whole_stream(ic)) reopen_past_edit_list(&ic, &reopen_opts);
+    av_dict_free(&reopen_opts);
 
     int64_t start_position = g_opt.start_offset;
     if (ic->start_time != AV_NOPTS_VALUE) start_position += ic->start_time;
+    // Where reading starts; after a seek, somewhere before the position asked for.
+    const int64_t read_position = g_opt.start_offset ? AV_NOPTS_VALUE : ic->start_time;
     if (g_opt.start_offset != 0) {
         if (av_seek_frame(ic, -1, start_position, AVSEEK_FLAG_BACKWARD) < 0)
             emsg("%s: could not seek to position %0.3f\n", name.c_str(), double(start_position) / AV_TIME_BASE);
@@ -231,6 +277,7 @@ void open_input_file(const char* name_arg) {
     InputFileState f;
     f.ctx = ic;
     f.real_name = real;
+    f.read_position = read_position;
     // Decoders give the same pictures on any number of threads: without a "threads" option
     // the library chooses how many (0).
     f.thread_count = option_given("threads") ? g_opt.thread_count : 0;
@@ -804,6 +851,7 @@ static void release_stream_state(OutputStreamState* ost) {
     for (AVFrame*& f : ost->work_ring) av_frame_free(&f);
     av_frame_free(&ost->inter);
     av_frame_free(&ost->deint);
+    av_frame_free(&ost->held);
     av_packet_free(&ost->pkt);
     if (ost->stats_log) fclose(ost->stats_log);
     delete ost;

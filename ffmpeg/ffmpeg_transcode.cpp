@@ -20,10 +20,6 @@ namespace ffdrv {
 
 constexpr int kAudioPacketLimit = 131072;  // bytes of silence at most per insertion
 constexpr int kAudioDriftThreshold = 50;   // samples
-constexpr int64_t kDiscontinuityThreshold = 10LL * AV_TIME_BASE;
-// Decoding times never go back within one recording, by more than a reordering or a rounding
-// could explain: further back is the start of another recording.
-constexpr int64_t kBackwardJumpThreshold = AV_TIME_BASE / 2;
 
 static FILE* g_picture_stats_file = nullptr;
 
@@ -174,6 +170,13 @@ static void apply_volume(int16_t* s, size_t count) {
 static int queue_audio(OutputStreamState* ost, uint8_t* data, int n) {
     const int bps = 2 * std::max(1, ost->out_channels);
     const int frame_size = ost->enc->frame_size;
+    if (g_opt.duration_limit > 0) {
+        // The sound ends at the recording time as the pictures do: while decoding threads hold
+        // pictures back, the loop reads on and the sound decoded meanwhile lies past it.
+        const int64_t end = av_rescale_q_rnd(g_opt.duration_limit, AV_TIME_BASE_Q, ost->enc->time_base, AV_ROUND_UP);
+        const int64_t room = end - ost->sync_opts - av_audio_fifo_size(ost->sound_queue);
+        n = static_cast<int>(std::clamp<int64_t>(room, 0, n));
+    }
     if (frame_size > 1) {
         void* planes[1] = {data};
         if (av_audio_fifo_write(ost->sound_queue, planes, n) < n) return AVERROR(ENOMEM);
@@ -511,6 +514,12 @@ static int write_video_frame(OutputStreamState* ost, InputStreamState* ist, AVFr
     if (!pic) return 0;
 
     for (int i = 0; i < copies; ++i) {
+        // Copies filling a gap can be many: a stop is honoured between them, and the host
+        // hears how far the run has got.
+        if (i > 0) {
+            if (stop_requested.load(std::memory_order_relaxed)) break;
+            report_progress(0);
+        }
         pic->pts = ost->sync_opts;
         pic->pict_type = AV_PICTURE_TYPE_NONE;
         pic->quality = g_opt.keep_input_quality ? static_cast<int>(ist->quality) : enc->global_quality;
@@ -521,6 +530,50 @@ static int write_video_frame(OutputStreamState* ost, InputStreamState* ist, AVFr
         ost->frame_number++;
     }
     return 0;
+}
+
+// A picture further ahead of its stream's pace than this is held back: alone, its time cannot
+// tell a real gap in a variable-rate input (which the copies fill) from a damaged time.
+constexpr int64_t kPictureStepThreshold = AV_TIME_BASE / 2;
+
+// Writes the held picture as if it had come at `at` (microseconds).
+static int write_held_picture(OutputStreamState* ost, InputStreamState* ist, int64_t at) {
+    const int64_t pts = ist->pts;
+    const float quality = ist->quality;
+    ist->pts = at;
+    ist->quality = ost->held_quality;
+    const int err = write_video_frame(ost, ist, ost->held);
+    ist->pts = pts;
+    ist->quality = quality;
+    av_frame_unref(ost->held);
+    return err;
+}
+
+// Writes a decoded picture, or holds it back when it steps ahead of its stream's pace. The next
+// picture decides: one that goes on from the held picture's time makes it the end of a real
+// gap, filled as usual; one back on the line before it makes its time damage, and it takes the
+// place the line had for it, so that the output neither freezes nor outlasts the input.
+static int take_picture(OutputStreamState* ost, InputStreamState* ist, AVFrame* pic) {
+    if (ost->held && ost->held->buf[0]) {
+        const int err = write_held_picture(ost, ist, ist->pts < ost->held_time ? ost->held_due : ost->held_time);
+        if (err < 0) return err;
+    }
+    const bool steps_ahead = g_opt.keep_frame_rate && !g_opt.keep_input_times && ost->timing_source == ist &&
+                             ist->picture_due != AV_NOPTS_VALUE &&
+                             sub_time(ist->pts, ist->picture_due) > kPictureStepThreshold;
+    if (!steps_ahead) return write_video_frame(ost, ist, pic);
+    if (!ost->held) ost->held = av_frame_alloc();
+    if (!ost->held || av_frame_ref(ost->held, pic) < 0) return write_video_frame(ost, ist, pic);
+    ost->held_time = ist->pts;
+    ost->held_due = ist->picture_due;
+    ost->held_quality = ist->quality;
+    return 0;
+}
+
+// At the end of the input a held picture ends a gap: nothing follows to say otherwise.
+static int release_held_picture(OutputStreamState* ost, InputStreamState* ist) {
+    if (!ost->held || !ost->held->buf[0]) return 0;
+    return write_held_picture(ost, ist, ost->held_time);
 }
 
 // ---------------------------------------------------------------------------
@@ -609,6 +662,8 @@ static int encode_remainder(InputStreamState* ist) {
             }
         } else if (ost->type != AVMEDIA_TYPE_VIDEO) {
             continue;
+        } else if (release_held_picture(ost, ist) < 0) {
+            return -1;
         }
         if (send_to_encoder(ost, nullptr) < 0) return -1;
     }
@@ -652,31 +707,6 @@ static int64_t packet_duration_us(const InputStreamState* ist, const AVPacket* p
         return r.num && r.den ? av_rescale_q(1, av_inv_q(r), AV_TIME_BASE_Q) : AV_TIME_BASE / 25;
     }
     return 0;
-}
-
-static void shift_packet(AVPacket* pkt, const InputStreamState* ist, int64_t us) {
-    if (!us) return;
-    const int64_t d = av_rescale_q(us, AV_TIME_BASE_Q, ist->st->time_base);
-    if (pkt->dts != AV_NOPTS_VALUE) pkt->dts += d;
-    if (pkt->pts != AV_NOPTS_VALUE) pkt->pts += d;
-}
-
-// Puts a packet on its file's running time. The correction travels with the packet into the
-// decoder, so pictures and sound still in a decoder when a jump is met keep the time they had;
-// the packet clock, not the decoded frames' (which lag by the decoder's delay), tells whether
-// the timestamps jumped. True when this packet starts a new stretch of time.
-static bool join_timestamps(const InputStreamState* ist, AVPacket* pkt) {
-    InputFileState& f = g_run.input_files[ist->file_index];
-    shift_packet(pkt, ist, f.jump_correction);
-    if (pkt->dts == AV_NOPTS_VALUE || ist->next_packet_time == AV_NOPTS_VALUE || g_opt.keep_input_times) return false;
-    const int64_t delta = av_rescale_q(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q) - ist->next_packet_time;
-    if (delta <= kDiscontinuityThreshold && delta >= -kBackwardJumpThreshold) return false;
-    f.jump_correction -= delta;
-    shift_packet(pkt, ist, -delta);
-    if (g_opt.verbosity > 2)
-        emsg("timestamp discontinuity %lld, new offset= %lld\n", static_cast<long long>(delta),
-             static_cast<long long>(g_run.input_files_ts_offset[ist->file_index] + f.jump_correction));
-    return true;
 }
 
 // Failures on the output side end the run; a packet that does not decode only loses itself.
@@ -753,8 +783,9 @@ static int process_input_packet(InputStreamState* ist, const AVPacket* pkt) {
                 for (OutputStreamState* ost : g_run.output_streams) {
                     if (err < 0) break;
                     if (g_run.input_streams[ost->source] != ist || !ost->encodes) continue;
-                    err = write_video_frame(ost, ist, preprocess_picture(ost, frame));
+                    err = take_picture(ost, ist, preprocess_picture(ost, frame));
                 }
+                ist->picture_due = add_time(ist->pts, frame_duration_us(ist));
             }
             av_frame_unref(frame);
             if (err < 0) return output_failure(err);

@@ -222,6 +222,10 @@ TEST_F(DriverProgress, FirstLookOfAProcessOnlyStartsTheClock) {
     r = RunDriver(WrapperVector(in, dir / "second.mp4"));
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_EQ(rec.calls.size(), first + 1);
+    // The later run's first report comes before anything is written: 0.01 s, not past the end.
+    ASSERT_FALSE(rec.calls.empty());
+    EXPECT_DOUBLE_EQ(rec.calls.front().info.time_seconds, 0.01);
+    for (const Call& c : rec.calls) EXPECT_LE(c.info.time_seconds, 2.1);
 }
 
 TEST_F(DriverProgress, TimeReachedIsTheLeastStreamTime) {

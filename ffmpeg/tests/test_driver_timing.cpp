@@ -1,12 +1,14 @@
-// Inputs whose timing changes inside the file: a timestamp jump and a sound
-// whose sample rate changes half-way.
+// Inputs whose timing changes inside the file: a timestamp jump, a gap, damaged
+// timestamps, and a sound whose sample rate changes half-way.
 #include "driver_support.h"
 #include "testmedia.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -310,6 +312,309 @@ TEST(DriverTiming, SurroundAc3IsMixedDownByTheDecoder) {
     ASSERT_NE(rep2.FirstOf("audio"), nullptr);
     EXPECT_NEAR(double(rep2.FirstOf("audio")->samplesDecoded) / 44100.0, 1.0, 0.1);
     EXPECT_EQ(rep2.decodeErrors, 0);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Damaged timestamps: inputs made by editing the times of generated clips.
+
+namespace {
+
+using testmedia::Kind;
+
+bool WriteFile(const std::string& path, const std::string& data) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+// Changes a packet's times (in its stream's time base) before it is written again; false
+// leaves the packet out. `index` counts the packets of its stream.
+typedef std::function<bool(AVPacket* pkt, const AVStream* st, int index)> PacketEdit;
+
+// Copies a file packet by packet into the named container, through `edit`.
+bool Rewrite(const std::string& in, const std::string& out, const char* muxer, const PacketEdit& edit) {
+    AVFormatContext* ic = nullptr;
+    if (avformat_open_input(&ic, in.c_str(), nullptr, nullptr) < 0) return false;
+    AVFormatContext* oc = nullptr;
+    bool ok = avformat_find_stream_info(ic, nullptr) >= 0 &&
+              avformat_alloc_output_context2(&oc, nullptr, muxer, out.c_str()) >= 0;
+    for (unsigned i = 0; ok && i < ic->nb_streams; ++i) {
+        AVStream* st = avformat_new_stream(oc, nullptr);
+        ok = st && avcodec_parameters_copy(st->codecpar, ic->streams[i]->codecpar) >= 0;
+        if (ok) {
+            st->codecpar->codec_tag = 0;
+            st->time_base = ic->streams[i]->time_base;
+        }
+    }
+    ok = ok && avio_open(&oc->pb, out.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(oc, nullptr) >= 0;
+    AVPacket* pkt = av_packet_alloc();
+    std::vector<int> count(ic->nb_streams, 0);
+    while (ok && av_read_frame(ic, pkt) >= 0) {
+        const AVStream* st = ic->streams[pkt->stream_index];
+        if (edit(pkt, st, count[pkt->stream_index]++)) {
+            av_packet_rescale_ts(pkt, st->time_base, oc->streams[pkt->stream_index]->time_base);
+            ok = av_interleaved_write_frame(oc, pkt) >= 0;
+        }
+        av_packet_unref(pkt);
+    }
+    ok = ok && av_write_trailer(oc) >= 0;
+    av_packet_free(&pkt);
+    if (oc) {
+        avio_closep(&oc->pb);
+        avformat_free_context(oc);
+    }
+    avformat_close_input(&ic);
+    return ok;
+}
+
+int64_t InStreamTime(const AVStream* st, double seconds) {
+    return av_rescale_q(static_cast<int64_t>(seconds * 1000), AVRational{1, 1000}, st->time_base);
+}
+
+// The presentation time of the given frames of a kind moved by `seconds`: in containers that
+// store one time only (MKV), the frame's only time.
+PacketEdit MoveFrames(AVMediaType type, std::vector<int> frames, double seconds) {
+    return [=](AVPacket* pkt, const AVStream* st, int index) {
+        if (st->codecpar->codec_type != type) return true;
+        if (std::find(frames.begin(), frames.end(), index) == frames.end()) return true;
+        if (pkt->pts != AV_NOPTS_VALUE) pkt->pts += InStreamTime(st, seconds);
+        return true;
+    };
+}
+
+PacketEdit MovePictures(std::vector<int> pictures, double seconds) {
+    return MoveFrames(AVMEDIA_TYPE_VIDEO, pictures, seconds);
+}
+
+// Every packet of either stream from `at` seconds on moved by `seconds`; with `only_video`,
+// the pictures alone, and those past `end` seconds after the move left out.
+PacketEdit MoveFrom(double at, double seconds, bool only_video = false, double end = 1e9) {
+    return [=](AVPacket* pkt, const AVStream* st, int) {
+        if (only_video && st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) return true;
+        if (pkt->dts == AV_NOPTS_VALUE || pkt->dts < InStreamTime(st, at)) return true;
+        if (pkt->pts != AV_NOPTS_VALUE) pkt->pts += InStreamTime(st, seconds);
+        pkt->dts += InStreamTime(st, seconds);
+        return pkt->dts < InStreamTime(st, end);
+    };
+}
+
+// 33-bit time fields of an MPEG PES header.
+int64_t PesTime(const unsigned char* p) {
+    return (int64_t(p[0] >> 1 & 7) << 30) | (int64_t(p[1]) << 22) | (int64_t(p[2] >> 1) << 15) | (int64_t(p[3]) << 7) |
+           (p[4] >> 1);
+}
+void SetPesTime(unsigned char* p, int64_t v) {
+    v &= (int64_t(1) << 33) - 1;  // a time moved before zero wraps, as a recorder's clock does
+    p[0] = static_cast<unsigned char>((p[0] & 0xF1) | ((v >> 29) & 0x0E));
+    p[1] = static_cast<unsigned char>(v >> 22);
+    p[2] = static_cast<unsigned char>(((v >> 14) & 0xFE) | 1);
+    p[3] = static_cast<unsigned char>(v >> 7);
+    p[4] = static_cast<unsigned char>(((v << 1) & 0xFE) | 1);
+}
+
+// In a transport stream, the presentation time (with `decoding`, both times) of the picture
+// at `picture` moved by `seconds`: the bytes a damaged recording has wrong.
+bool MoveTsPicture(const std::string& path, int picture, double seconds, bool decoding) {
+    std::string d = ReadFile(path);
+    int seen = 0;
+    for (size_t at = 0; at + 188 <= d.size(); at += 188) {
+        unsigned char* p = reinterpret_cast<unsigned char*>(&d[at]);
+        if (p[0] != 0x47 || !(p[1] & 0x40)) continue;  // not the start of a PES
+        const size_t off = 4 + ((p[3] & 0x20) ? 1 + p[4] : 0);
+        if (off + 19 > 188) continue;
+        unsigned char* pes = p + off;
+        if (pes[0] || pes[1] || pes[2] != 1 || (pes[3] & 0xF0) != 0xE0 || seen++ != picture) continue;
+        const int flags = pes[7] >> 6;
+        const int64_t shift = static_cast<int64_t>(seconds * 90000);
+        if (flags & 2) SetPesTime(pes + 9, PesTime(pes + 9) + shift);
+        if (decoding && flags == 3) SetPesTime(pes + 14, PesTime(pes + 14) + shift);
+        return WriteFile(path, d);
+    }
+    return false;
+}
+
+// In an FLV file, the time of the video tag at `picture` moved by `seconds`.
+bool MoveFlvPicture(const std::string& path, int picture, double seconds) {
+    std::string d = ReadFile(path);
+    int seen = 0;
+    for (size_t at = 13; at + 11 <= d.size();) {
+        unsigned char* t = reinterpret_cast<unsigned char*>(&d[at]);
+        const size_t size = (size_t(t[1]) << 16) | (size_t(t[2]) << 8) | t[3];
+        if (t[0] == 9 && seen++ == picture) {
+            uint32_t ms = (uint32_t(t[7]) << 24) | (uint32_t(t[4]) << 16) | (uint32_t(t[5]) << 8) | t[6];
+            ms += static_cast<uint32_t>(seconds * 1000);
+            t[4] = static_cast<unsigned char>(ms >> 16);
+            t[5] = static_cast<unsigned char>(ms >> 8);
+            t[6] = static_cast<unsigned char>(ms);
+            t[7] = static_cast<unsigned char>(ms >> 24);
+            return WriteFile(path, d);
+        }
+        at += 11 + size + 4;
+    }
+    return false;
+}
+
+struct TsEdit {
+    int picture;
+    double seconds;
+    bool decoding;
+};
+
+// A generated clip of `seconds`, rewritten through `edit` into `muxer` when one is named,
+// then with its transport-stream or FLV bytes edited.
+struct TimingCase {
+    const char* name;
+    Kind kind;
+    double seconds;
+    const char* muxer;
+    PacketEdit edit;
+    std::vector<TsEdit> ts;
+    int flv_picture;  // -1: none
+    double flv_seconds;
+};
+
+std::ostream& operator<<(std::ostream& os, const TimingCase& c) { return os << c.name; }
+
+class DamagedTimes : public ::testing::TestWithParam<TimingCase> {};
+
+// The output lasts as long as the input, its pictures and sound at their pace, and the run
+// ends by itself: a damaged time is neither a gap of minutes or hours to fill with copies of a
+// picture, nor the start of a new time for what follows.
+TEST_P(DamagedTimes, OutputLastsAsLongAsTheInput) {
+    const TimingCase& c = GetParam();
+    testmedia::ScratchDir dir("drvdamage");
+    testmedia::Options o;
+    o.seconds = c.seconds;
+    o.width = 160;
+    o.height = 120;
+    std::string in = dir / (std::string("src") + testmedia::KindExtension(c.kind));
+    ASSERT_TRUE(testmedia::Generate(c.kind, in, o));
+    if (c.muxer) {
+        const std::string src = in;
+        in = dir / (std::string("in.") + c.muxer);
+        ASSERT_TRUE(Rewrite(src, in, c.muxer, c.edit));
+    }
+    for (const TsEdit& e : c.ts) {
+        ASSERT_TRUE(MoveTsPicture(in, e.picture, e.seconds, e.decoding));
+    }
+    if (c.flv_picture >= 0) {
+        ASSERT_TRUE(MoveFlvPicture(in, c.flv_picture, c.flv_seconds));
+    }
+
+    const std::string out = dir / "out.mp4";
+    auto r = RunDriver(drivertest::WrapperVector(in, out));
+    ASSERT_EQ(r.rc, 0) << r.err;
+    auto rep = testmedia::Check(out);
+    EXPECT_EQ(rep.decodeErrors, 0);
+    EXPECT_NEAR(rep.duration, c.seconds, 0.2);
+    const auto* v = rep.FirstOf("video");
+    ASSERT_NE(v, nullptr);
+    EXPECT_NEAR(double(v->framesDecoded), c.seconds * 23.976, 4.0);
+    const auto* a = rep.FirstOf("audio");
+    ASSERT_NE(a, nullptr);
+    EXPECT_NEAR(double(a->samplesDecoded) / 44100.0, c.seconds, 0.2);
+}
+
+TimingCase Ts(const char* name, std::vector<TsEdit> edits) {
+    return {name, Kind::MpegTs, 3.0, nullptr, nullptr, edits, -1, 0};
+}
+TimingCase Rewritten(const char* name, Kind kind, const char* muxer, PacketEdit edit, double seconds = 3.0) {
+    return {name, kind, seconds, muxer, edit, {}, -1, 0};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, DamagedTimes,
+    ::testing::Values(
+        // Transport streams: the picture's bytes edited as a damaged recording has them.
+        Ts("TsPresentation300sAhead", {{30, 300, false}}),
+        Ts("TsPresentationHalfTheClockAhead", {{30, 47722, false}}),
+        Ts("TsPresentation600sBackWrapped", {{30, -600, false}}),
+        Ts("TsBothTimes5sAhead", {{30, 5, true}}),
+        Ts("TsFirstPicture300sAhead", {{0, 300, true}}),
+        Ts("TsSeveralPictures", {{10, 300, false}, {20, -600, true}, {40, 36000, true}}),
+        // Composition times (MP4, FLV) and the one time MKV stores.
+        Rewritten("Mp4Composition300sAhead", Kind::Mp4, "mp4", MovePictures({30}, 300)),
+        Rewritten("Mp4Composition10hAhead", Kind::Mp4, "mp4", MovePictures({30}, 36000)),
+        Rewritten("Mp4FirstPicture300sAhead", Kind::Mp4, "mp4", MovePictures({0}, 300)),
+        Rewritten("Mp4FirstSoundFrame300sAhead", Kind::Mp4, "mp4", MoveFrames(AVMEDIA_TYPE_AUDIO, {0}, 300)),
+        Rewritten("FlvComposition300sAhead", Kind::Mp4, "flv", MovePictures({30}, 300)),
+        TimingCase{"FlvFirstPicture300sAhead", Kind::Flv, 3.0, nullptr, nullptr, {}, 0, 300},
+        Rewritten("MkvFirstPicture300sAhead", Kind::MkvSurround, "matroska", MovePictures({0}, 300)),
+        Rewritten("PsFirstPresentation300sAhead", Kind::MpegPs, "mpeg", MovePictures({0}, 300)),
+        // Not damage: a jump of both streams that stays is joined, and a real gap of a few
+        // seconds in a variable-rate file is filled with copies of a picture.
+        Rewritten("MkvBothStreamsJump300sAndStay", Kind::MkvSurround, "matroska", MoveFrom(1.0, 300)),
+        Rewritten("MkvRealGapOf4sIsFilled", Kind::MkvSurround, "matroska", MoveFrom(1.0, 4.0, true, 6.0), 6.0)),
+    [](const ::testing::TestParamInfo<TimingCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// With a recording time the sound ends with the pictures, also when decoding threads hold
+// pictures back and the loop reads on meanwhile.
+TEST(DriverTiming, RecordingTimeEndsTheSoundOnDecodingThreads) {
+    testmedia::ScratchDir dir("drvcut");
+    const std::string in = dir / "in.mp4", out = dir / "out.mp4";
+    testmedia::Options o;
+    o.seconds = 2.0;
+    ASSERT_TRUE(testmedia::Generate(Kind::Mp4, in, o));  // H.264, whose decoder runs a thread per picture
+    std::vector<std::string> words = {"-threads", "8", "-t", "1"};
+    for (const std::string& w : drivertest::WrapperVector(in, out)) words.push_back(w);
+    auto r = RunDriver(words);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    auto rep = testmedia::Check(out);
+    const auto* v = rep.FirstOf("video");
+    const auto* a = rep.FirstOf("audio");
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(a, nullptr);
+    EXPECT_NEAR(double(v->framesDecoded) / 23.976, 1.0, 0.05);
+    EXPECT_NEAR(double(a->samplesDecoded) / 44100.0, 1.0, 0.03);
+    EXPECT_NEAR(rep.duration, 1.0, 0.05);
+}
+
+}  // namespace
+
+namespace {
+
+// A report clock a second further at every look: every look reports.
+int64_t g_racing_clock = 0;
+int64_t RacingClock() { return g_racing_clock += 1000000; }
+
+std::vector<double> g_reported;
+void StopAtTwoSeconds(const ProgressInfo* info, void*) {
+    g_reported.push_back(info->time_seconds);
+    if (info->time_seconds >= 2.0) request_stop();
+}
+
+// The copies that fill a real gap are written one by one with the report between them, so a
+// stop asked meanwhile ends the run within a picture or two, not after the whole gap.
+TEST(DriverTiming, StopDuringTheCopiesOfAGapTakesEffectAtOnce) {
+    testmedia::ScratchDir dir("drvfillstop");
+    const std::string src = dir / "src.mkv", in = dir / "gap.mkv", out = dir / "out.mp4";
+    testmedia::Options o;
+    o.seconds = 2.0;
+    o.noAudio = true;
+    ASSERT_TRUE(testmedia::Generate(Kind::MkvSurround, src, o));
+    ASSERT_TRUE(Rewrite(src, in, "matroska", MoveFrom(1.0, 9.5)));  // a pause of 9.5 s after 1 s
+
+    g_reported.clear();
+    ffdrv::set_report_clock(RacingClock);
+    ffdrv::reset_report_clock();
+    set_progress_callback(StopAtTwoSeconds, nullptr);
+    auto r = RunDriver({"-i", in, "-vcodec", "mpeg4", "-r", "25", out});
+    set_progress_callback(nullptr, nullptr);
+    ffdrv::set_report_clock(nullptr);
+    EXPECT_EQ(r.rc, -2) << r.err;
+    EXPECT_TRUE(std::any_of(g_reported.begin(), g_reported.end(), [](double t) { return t > 1.1 && t < 10.4; }))
+        << "reports while the gap is filled";
+    auto rep = testmedia::Check(out);
+    EXPECT_EQ(rep.decodeErrors, 0);
+    EXPECT_GT(rep.duration, 1.5);
+    EXPECT_LT(rep.duration, 2.5);
 }
 
 }  // namespace
