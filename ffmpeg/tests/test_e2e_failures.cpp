@@ -144,11 +144,11 @@ TEST_F(Failure, EmptyOutputPath) {
 }
 
 TEST_F(Failure, NameThatCannotBeCarriedByTheScript) {
-    // A line break would end the script's line; the file fails before the driver runs.
+    // A line break would end the script's line: the file is read by its own name and converts.
     const std::string in = Input(Kind::MkvSurround, testmedia::Options(), "odd\nname");
     const std::string out = dir / "odd_new.mp4";
-    EXPECT_EQ(-1, Run(in, out).result);
-    EXPECT_FALSE(e2e::Exists(out));
+    ASSERT_EQ(0, Run(in, out).result);
+    EXPECT_TRUE(e2e::Exists(out));
 
     // A double quote is held by the script's triple-quoted string, and the file converts.
     const std::string quoted = Input(Kind::MkvSurround, testmedia::Options(), "say \"cheese\" now");
