@@ -27,9 +27,8 @@ std::string RegDefault(HKEY root, const std::string& subkey) {
     return out;
 }
 
-// `arg` as one word of a command line that comes back whole when the line is split: in double
-// quotes, each quote in it escaped with a backslash, and the backslashes before a quote or
-// before the closing one doubled.
+}  // namespace
+
 std::string CommandLineWord(const std::string& arg) {
     std::string out = "\"";
     size_t slashes = 0;
@@ -45,8 +44,6 @@ std::string CommandLineWord(const std::string& arg) {
     out.append(slashes * 2, '\\');
     return out + '"';
 }
-
-}  // namespace
 
 BEGIN_MESSAGE_MAP(CUrlLabel, CStatic)
     ON_WM_CTLCOLOR_REFLECT()

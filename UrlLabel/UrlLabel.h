@@ -2,6 +2,8 @@
 // cursor, a tooltip with the address, and a click that opens the address.
 #pragma once
 
+#include <string>
+
 #include "afxwin.h"
 #include "afxcmn.h"
 
@@ -78,3 +80,8 @@ private:
     CToolTipCtrl m_tip;
     UINT_PTR m_nHoverTimer;
 };
+
+// `arg` as one word of a command line that comes back whole when WinExec splits the line: in
+// double quotes, each quote in it escaped with a backslash, and the backslashes before a quote
+// or before the closing one doubled. The link's and the program's browser fall-backs both use it.
+std::string CommandLineWord(const std::string& arg);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "UrlLabel.h"
 #include "shellapi.h"
 #include "winreg.h"
 #include "winsecurity.h"
@@ -31,25 +32,6 @@ std::string ExecutableFolder() {
 bool IsFolder(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// `arg` as one word of a command line that comes back whole when the line is split: in double
-// quotes, each quote in it escaped with a backslash, and the backslashes before a quote or
-// before the closing one doubled.
-std::string CommandLineWord(const std::string& arg) {
-    std::string out = "\"";
-    size_t slashes = 0;
-    for (char c : arg) {
-        if (c == '\\') {
-            ++slashes;
-            continue;
-        }
-        out.append(c == '"' ? slashes * 2 + 1 : slashes, '\\');
-        slashes = 0;
-        out += c;
-    }
-    out.append(slashes * 2, '\\');
-    return out + '"';
 }
 
 }  // namespace
