@@ -360,8 +360,9 @@ TEST_F(ApplyTest, AttachingWhileAnotherThreadReplacesTheSkinKeepsObjectsOfTheCur
 // ---- every answer from every notice the manager sends while it changes or removes skins --------
 
 // What the manager sends the answering window while the trigger runs.
-enum class Notice { SysColor, ChangeNotice, RemoveRecalc, CleanupRecalc, LostObjectRecalc };
-const char* const kNoticeNames[] = {"SysColor", "ChangeNotice", "RemoveRecalc", "CleanupRecalc", "LostObjectRecalc"};
+enum class Notice { SysColor, ChangeNotice, RemoveRecalc, CleanupRecalc, LostObjectRecalc, ControlAttach };
+const char* const kNoticeNames[] = {"SysColor",         "ChangeNotice",    "RemoveRecalc", "CleanupRecalc",
+                                    "LostObjectRecalc", "ControlAttach"};
 // What the window does about it, once.
 enum class Answer { RemoveOwn, RemoveOther, DestroyOther, Reapply, RemoveAll };
 const char* const kAnswerNames[] = {"RemoveOwn", "RemoveOther", "DestroyOther", "Reapply", "RemoveAll"};
@@ -411,6 +412,15 @@ LRESULT CALLBACK AnsweringProc(HWND h, UINT m, WPARAM w, LPARAM l)
     return DefWindowProcA(h, m, w, l);
 }
 
+// A control that answers as the window above does: its procedure, put in before any skin, so that
+// the skin passes the messages on to it.
+LRESULT CALLBACK AnsweringControlProc(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    const auto own = reinterpret_cast<WNDPROC>(GetPropA(h, "own-proc"));
+    AnsweringProc(h, m == WM_NCDESTROY ? 0 : m, w, l);
+    return CallWindowProcA(own, h, m, w, l);
+}
+
 class NoticeAnswerTest : public ManagerFixture, public ::testing::WithParamInterface<std::tuple<Notice, Answer>> {
 protected:
     void TearDown() override
@@ -425,23 +435,37 @@ TEST_P(NoticeAnswerTest, TheChangeOrRemovalGoesOnSafelyAndLeavesOnlyObjectsOfThe
     const Notice notice = std::get<0>(GetParam());
     const Answer answer = std::get<1>(GetParam());
     EnsureClass("SkinWndAnswering", &AnsweringProc);
-    HWND self = Keep(MakeTop(WS_OVERLAPPEDWINDOW, "SkinWndAnswering"));
+    // The frame answers, or its first control does.
+    HWND self = Keep(MakeTop(WS_OVERLAPPEDWINDOW, notice == Notice::ControlAttach ? "SkinWndTest" : "SkinWndAnswering"));
     HWND other = Keep(MakeTop());
-    for (HWND h : {self, other}) {
-        Keep(MakeChild(h, "Button", BS_PUSHBUTTON, 3));
-        ASSERT_TRUE(Manager().AttachFrameSkin(h, "Frame"));
+    std::vector<HWND> controls;
+    for (HWND h : {self, other})
+        for (int id : {3, 4})
+            controls.push_back(Keep(MakeChild(h, "Button", BS_PUSHBUTTON, id, RECT{4, 4 + id * 30, 64, 28 + id * 30})));
+    if (notice == Notice::ControlAttach) {
+        // The controls have no look in the first skin; the change gives them one, and the first
+        // control answers the colour notice of its attach, while the change is on its way
+        // through the frame's controls.
+        ASSERT_EQ(Manager().ApplySkinToAllWindows(FramesOnly(new CSkinFile)), 1);
+        SetPropA(controls[0], "own-proc",
+                 reinterpret_cast<HANDLE>(SetWindowLongPtrA(controls[0], GWLP_WNDPROC,
+                                                            reinterpret_cast<LONG_PTR>(&AnsweringControlProc))));
+        self = controls[0];
     }
-    ASSERT_EQ(Manager().GetWindowCount(), 4u);
+    for (HWND h : {GetAncestor(self, GA_ROOT), other})
+        ASSERT_TRUE(Manager().AttachFrameSkin(h, "Frame"));
+    ASSERT_EQ(Manager().GetWindowCount(), notice == Notice::ControlAttach ? 2u : 6u);
     Manager().SetChangeNotifier(&SendChangeNotice);
     g_answering.self = self;
     g_answering.other = other;
     g_answering.answer = answer;
-    g_answering.message = notice == Notice::SysColor       ? UINT(WM_SYSCOLORCHANGE)
-                          : notice == Notice::ChangeNotice ? kChangeNotice
-                                                           : UINT(WM_NCCALCSIZE);
+    g_answering.message = notice == Notice::SysColor || notice == Notice::ControlAttach ? UINT(WM_SYSCOLORCHANGE)
+                          : notice == Notice::ChangeNotice                              ? kChangeNotice
+                                                                                        : UINT(WM_NCCALCSIZE);
     switch (notice) {
     case Notice::SysColor:
     case Notice::ChangeNotice:
+    case Notice::ControlAttach:
         EXPECT_EQ(Manager().ApplySkinToAllWindows(MakeTestSkin().release()), 1);
         break;
     case Notice::RemoveRecalc:
@@ -475,7 +499,10 @@ TEST_P(NoticeAnswerTest, TheChangeOrRemovalGoesOnSafelyAndLeavesOnlyObjectsOfThe
         }
     }
     EXPECT_EQ(Manager().GetRetiredFileCount(), 0u);
-    // The windows still work.
+    // The controls given a look by the change or an answer all have it; the windows still work.
+    if (notice == Notice::ControlAttach && Manager().FindSkinWindow(controls[3])) {
+        EXPECT_NE(Manager().FindSkinWindow(controls[1]), nullptr);
+    }
     for (HWND h : {self, other}) {
         if (IsWindow(h)) {
             EXPECT_EQ(SendMessageA(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("after")), TRUE);
@@ -486,7 +513,7 @@ TEST_P(NoticeAnswerTest, TheChangeOrRemovalGoesOnSafelyAndLeavesOnlyObjectsOfThe
 INSTANTIATE_TEST_SUITE_P(EveryNotice, NoticeAnswerTest,
                          ::testing::Combine(::testing::Values(Notice::SysColor, Notice::ChangeNotice,
                                                               Notice::RemoveRecalc, Notice::CleanupRecalc,
-                                                              Notice::LostObjectRecalc),
+                                                              Notice::LostObjectRecalc, Notice::ControlAttach),
                                             ::testing::Values(Answer::RemoveOwn, Answer::RemoveOther,
                                                               Answer::DestroyOther, Answer::Reapply,
                                                               Answer::RemoveAll)),
