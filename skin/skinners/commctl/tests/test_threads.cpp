@@ -56,13 +56,25 @@ private:
 
 // The other thread: loads one skin and another, takes the host's skin away and gives it back
 // (when there is a host), and removes everything, over and over; every change reaches this
-// thread's skinned windows here.
+// thread's skinned windows here. With a window of skinned bars, it reads and sets them too, and
+// takes them away and gives them back.
 class Changer {
 public:
-    Changer(std::vector<std::string> paths, HWND host, int rounds)
-        : m_thread([this, paths, host, rounds] {
+    Changer(std::vector<std::string> paths, HWND host, int rounds, HWND bars = nullptr)
+        : m_thread([this, paths, host, rounds, bars] {
               EXPECT_TRUE(InitSkinLibrary(GetModuleHandleA(nullptr)));
               for (int i = 0; i < rounds; ++i) {
+                  if (bars) {
+                      // The window's bars as another thread sees them: answered by the window's
+                      // own thread, as are their removal and their return.
+                      SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+                      EXPECT_TRUE(GetScrollInfo(bars, SB_VERT, &si));
+                      SetScrollPos(bars, SB_VERT, i % 50, TRUE);
+                      if (i % 10 == 7) {
+                          EXPECT_TRUE(RemoveWindowScrollBarSkin(bars));
+                          EXPECT_TRUE(SetWindowScrollBarSkin(bars, SB_VERT));
+                      }
+                  }
                   switch (i % 5) {
                   case 0:
                   case 1: EXPECT_TRUE(LoadSkinFile(paths[size_t(i) % paths.size()].c_str())); break;
@@ -255,7 +267,8 @@ TEST_F(ThreadsTest, AThumbDraggedWhileAnotherThreadChangesAndRemovesTheSkin)
 {
     const Watchdog watchdog("thumb drag");
     // No window of the manager's here: the other thread's changes never wait for this one, so
-    // its removals free the skin while the bars paint from it, unless the painting holds it.
+    // its removals free the skin while the bars paint from it, unless the painting holds it. Its
+    // calls on the bars wait for this thread, which answers them between two moves.
     host.reset();
     HWND scrolled = sbtest::MakeScrolled(WS_VSCROLL);
     ASSERT_TRUE(SetWindowScrollBarSkin(scrolled, SB_VERT));
@@ -263,7 +276,7 @@ TEST_F(ThreadsTest, AThumbDraggedWhileAnotherThreadChangesAndRemovesTheSkin)
     sbtest::Press(scrolled, sbtest::OnVBar(scrolled, 21));
     WinTestPumpUntilIdle();
     {
-        const Changer changer(paths, nullptr, kRounds * 4);
+        const Changer changer(paths, nullptr, kRounds * 4, scrolled);
         DrawUntilOver(changer, scrolled, [scrolled](int i) {
             sbtest::MoveTo(scrolled, sbtest::OnVBar(scrolled, 21 + (i * 7) % 90));
         });
