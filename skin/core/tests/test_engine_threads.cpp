@@ -88,7 +88,7 @@ TEST_F(Threads, TwoWindowThreadsChangingAndRemovingTheSkinAtOnceNeverWaitOnEachO
         std::vector<std::future<void>> work;
         work.push_back(std::async(std::launch::async, run, 0));
         work.push_back(std::async(std::launch::async, run, 1));
-        FinishOrAbort(work, 60s, "two threads changing the skin");
+        FinishOrAbort(work, 15s, "two threads changing the skin");
     }
     EXPECT_EQ(CSkinManager::Instance().GetWindowCount(), 0u);
     EXPECT_TRUE(SkinEngine::IsStarted());
@@ -163,7 +163,7 @@ TEST_F(Threads, LoadingASkinSizesAnotherThreadsBarsWhileThatThreadAsksAboutThem)
         done = true;
     });
     work.push_back(std::move(load));
-    FinishOrAbort(work, 30s, "sizing another thread's bars");
+    FinishOrAbort(work, 20s, "sizing another thread's bars");
     EXPECT_EQ(g_step.load(), 3);
     std::lock_guard<std::mutex> g(g_recordsLock);
     EXPECT_TRUE(g_records.empty());
@@ -196,10 +196,15 @@ TEST_F(Threads, TheSkinsAreTakenAwayWhileTheirWindowsThreadIsInsideOneOfThem) {
         EXPECT_TRUE(InitSkinLibrary(Instance()));
         HWND h = MakeWindow(WS_OVERLAPPEDWINDOW, &LoopingProc);
         looping = h;
-        testwait::Until([&] { return over.load(); }, 60s, Pump);
+        testwait::Until([&] { return over.load(); }, 40s, Pump);
         DestroyWindow(h);
         ExitSkinLibrary();
     }));
+    // The window's thread is let go however this thread leaves.
+    struct LetGo {
+        std::atomic<bool>& over;
+        ~LetGo() { over = true; }
+    } letGo{over};
     ASSERT_TRUE(testwait::Until([&] { return looping != nullptr; }, 20s));
     const HWND h = looping;
     for (int round = 0; round < kRounds; ++round) {
@@ -213,7 +218,7 @@ TEST_F(Threads, TheSkinsAreTakenAwayWhileTheirWindowsThreadIsInsideOneOfThem) {
         EXPECT_EQ(CSkinManager::Instance().GetWindowCount(), 0u);
     }
     over = true;
-    FinishOrAbort(work, 30s, "a skin taken away under its window's loop");
+    FinishOrAbort(work, 20s, "a skin taken away under its window's loop");
     // The window worked on without its skin.
     EXPECT_EQ(g_loops.load(), kRounds);
 }
@@ -258,7 +263,7 @@ TEST_F(Threads, ImageListsBitmapsAndBarSizesReadTheSkinWhileAnotherThreadReplace
         ++reads;
         Pump();
     }
-    FinishOrAbort(work, 60s, "reading the skin while it is replaced");
+    FinishOrAbort(work, 40s, "reading the skin while it is replaced");
     EXPECT_GT(reads, 0);
     DestroyWindow(barred);
 }
