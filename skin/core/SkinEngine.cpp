@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "ApiHook.h"
 #include "MemoryStream.h"
@@ -31,8 +32,9 @@ constexpr size_t kDialogSkinNameSize = 51;
 
 thread_local int t_lastError = 0;
 
-// Start-up, shut-down and the scroll-bar list. Never destroyed, so a public function called
-// after the last shut-down (or during exit) still finds a usable lock.
+// Start-up and shut-down. Never destroyed, so a public function called after the last shut-down
+// (or during exit) still finds a usable lock. Held only while the calling thread works on its
+// own: never while a message goes to another thread's window or another thread is waited for.
 std::recursive_mutex& LibraryLock() {
     static auto* m = new std::recursive_mutex;
     return *m;
@@ -45,6 +47,11 @@ struct EngineState {
     std::atomic<int> osClass{0};
     bool popupClassRegistered = false;
     bool tooltipClassRegistered = false;
+    // A class that the last shut-down could not take away, since a window of it was still open
+    // on another thread (only the window's own thread can destroy it): the instance it was
+    // registered with, taken away or kept by the next start-up.
+    HINSTANCE popupClassLeft = nullptr;
+    HINSTANCE tooltipClassLeft = nullptr;
     bool tooltipCreated = false;
     bool hooksInstalled = false;
 
@@ -59,7 +66,9 @@ struct EngineState {
     std::map<HWND, UINT> notices;
     std::map<HWND, std::unique_ptr<CSkinAccelTable>> accelerators;
 
-    std::list<HWND> scrollBarWindows;  // under the library lock
+    // Windows skinned through SetWindowScrollBarSkin. Their lock is held for the list alone.
+    std::mutex scrollBarLock;
+    std::list<HWND> scrollBarWindows;
 };
 
 EngineState& E() {
@@ -119,7 +128,7 @@ BOOL RegisterPopupMenuClass(HINSTANCE instance) {
     return RegisterEngineClass(kPopupMenuClass, popup ? popup->windowProc : nullptr, instance, CS_SAVEBITS);
 }
 
-void UnregisterPopupMenuClass(HINSTANCE instance) { UnregisterClassA(kPopupMenuClass, instance); }
+BOOL UnregisterPopupMenuClass(HINSTANCE instance) { return UnregisterClassA(kPopupMenuClass, instance); }
 
 BOOL RegisterTooltipClass(HINSTANCE instance) {
     const SkinTooltipService* tooltip = g_tooltip;
@@ -127,7 +136,19 @@ BOOL RegisterTooltipClass(HINSTANCE instance) {
                                CS_SAVEBITS | CS_CLASSDC, static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
 }
 
-void UnregisterTooltipClass(HINSTANCE instance) { UnregisterClassA(kTooltipClass, instance); }
+BOOL UnregisterTooltipClass(HINSTANCE instance) { return UnregisterClassA(kTooltipClass, instance); }
+
+// Registers one of the engine's classes. One that an earlier shut-down had to leave is taken
+// away first; while its window is still open it stays, and serves when it has this instance.
+bool RegisterOrKeep(const char* name, HINSTANCE& left, HINSTANCE instance, BOOL (*registration)(HINSTANCE)) {
+    if (left) {
+        const bool gone = UnregisterClassA(name, left) != FALSE;
+        const bool serves = !gone && left == instance;
+        left = nullptr;
+        if (serves) return true;
+    }
+    return registration(instance) != FALSE;
+}
 
 // Undoes every piece of the engine-wide start-up that was done, in the reverse order. Used by
 // the last shut-down and by a first start-up that fails half-way, so that a later start-up
@@ -146,12 +167,14 @@ void TearDownEngine() {
         }
         s.tooltipCreated = false;
     }
+    // A window of a class may still be open on another thread; the class then stays until the
+    // next start-up.
     if (s.tooltipClassRegistered) {
-        UnregisterTooltipClass(instance);
+        if (!UnregisterTooltipClass(instance)) s.tooltipClassLeft = instance;
         s.tooltipClassRegistered = false;
     }
     if (s.popupClassRegistered) {
-        UnregisterPopupMenuClass(instance);
+        if (!UnregisterPopupMenuClass(instance)) s.popupClassLeft = instance;
         s.popupClassRegistered = false;
     }
     if (s.hooksInstalled) {
@@ -168,13 +191,13 @@ bool StartEngine(HINSTANCE instance) {
     void* layered = user ? reinterpret_cast<void*>(GetProcAddress(user, "SetLayeredWindowAttributes")) : nullptr;
     s.layered = reinterpret_cast<SkinEngine::SetLayeredWindowAttributesFn>(layered);
     const SkinTooltipService* tooltip = g_tooltip;
-    if (!RegisterPopupMenuClass(instance)) {
+    if (!RegisterOrKeep(kPopupMenuClass, s.popupClassLeft, instance, &RegisterPopupMenuClass)) {
         SetError(SKINERR_CLASS_NOT_REGISTERED);
         TearDownEngine();
         return false;
     }
     s.popupClassRegistered = true;
-    if (!RegisterTooltipClass(instance)) {
+    if (!RegisterOrKeep(kTooltipClass, s.tooltipClassLeft, instance, &RegisterTooltipClass)) {
         SetError(SKINERR_CLASS_NOT_REGISTERED);
         TearDownEngine();
         return false;
@@ -195,31 +218,38 @@ bool ThreadHooksEmpty() {
     return E().callWndHooks.empty();
 }
 
-// Arrow and thumb sizes of the skin's ScrollBar object for one window's bars.
-void ApplyScrollBarSizes(const SkinScrollBarService* sb, HWND hwnd, int bar) {
+// Arrow and thumb sizes of the current skin's ScrollBar object; false without one.
+bool ScrollBarSizes(int* arrowSize, int* thumbSize) {
+    // Read as skin code: another thread may replace the skin meanwhile.
+    const CSkinManager::Busy busy;
     CSkinFile* file = CSkinManager::Instance().GetSkinFile();
-    if (!sb || !file) return;
-    auto* object = static_cast<CSkinScrollBarObject*>(file->FindObjectByType(SKIN_SCROLLBAR));
-    if (!object) return;
-    const RECT& arrow = object->m_horizontal[0].arrow1.src;
-    const RECT& thumb = object->m_horizontal[0].thumb.src;
-    const int arrowSize = SkinWidth(arrow);
+    auto* object = file ? static_cast<CSkinScrollBarObject*>(file->FindObjectByType(SKIN_SCROLLBAR)) : nullptr;
+    if (!object) return false;
+    *arrowSize = SkinWidth(object->m_horizontal[0].arrow1.src);
+    *thumbSize = SkinWidth(object->m_horizontal[0].thumb.src);
+    return true;
+}
+
+// The skin's arrow and thumb sizes for one window's bars. The service changes the bars on the
+// window's own thread.
+void ApplyScrollBarSizes(const SkinScrollBarService* sb, HWND hwnd, int bar) {
+    int arrowSize = 0, thumbSize = 0;
+    if (!sb || !ScrollBarSizes(&arrowSize, &thumbSize)) return;
     if (sb->setSize) sb->setSize(hwnd, bar, arrowSize, arrowSize);
-    if (sb->setMinThumbSize) sb->setMinThumbSize(hwnd, bar, SkinWidth(thumb));
+    if (sb->setMinThumbSize) sb->setMinThumbSize(hwnd, bar, thumbSize);
 }
 
 void RefreshSkinnedScrollBars() {
-    std::lock_guard<std::recursive_mutex> lock(LibraryLock());
     const SkinScrollBarService* sb = g_scrollBars;
-    auto& list = E().scrollBarWindows;
-    for (auto it = list.begin(); it != list.end();) {
-        if (!IsWindow(*it)) {
-            it = list.erase(it);
-            continue;
-        }
-        ApplyScrollBarSizes(sb, *it, SB_BOTH);
-        ++it;
+    std::vector<HWND> windows;
+    {
+        std::lock_guard<std::mutex> lock(E().scrollBarLock);
+        auto& list = E().scrollBarWindows;
+        list.remove_if([](HWND h) { return !IsWindow(h); });
+        windows.assign(list.begin(), list.end());
     }
+    // The bars of other threads' windows are sized on those threads, with the list let go.
+    for (HWND hwnd : windows) ApplyScrollBarSizes(sb, hwnd, SB_BOTH);
 }
 
 // A loaded skin becomes the current one; the manager owns it from here.
@@ -283,7 +313,7 @@ bool HasWindowAccelerators(HWND hwnd) {
 }
 
 bool HasSkinnedScrollBars(HWND hwnd) {
-    std::lock_guard<std::recursive_mutex> lock(LibraryLock());
+    std::lock_guard<std::mutex> lock(E().scrollBarLock);
     const auto& list = E().scrollBarWindows;
     return std::find(list.begin(), list.end(), hwnd) != list.end();
 }
@@ -384,7 +414,10 @@ void WINAPI ExitSkinLibrary(void) {
         accelerators.swap(s.accelerators);
         s.notices.clear();
     }
-    s.scrollBarWindows.clear();
+    {
+        std::lock_guard<std::mutex> g(s.scrollBarLock);
+        s.scrollBarWindows.clear();
+    }
     // Detaching the skins is done on the threads that own their windows; one of them may be
     // waiting for the library lock right now, and would never answer while it is held.
     lock.unlock();
@@ -485,12 +518,13 @@ BOOL WINAPI SetWindowScrollBarSkin(HWND hwnd, int bar) {
     // Systems whose scroll bars are never intercepted keep their own.
     if (osClass == 0 || osClass == 1) return TRUE;
     const SkinScrollBarService* sb = g_scrollBars;
+    // The service attaches the bars on the window's own thread; no lock is held meanwhile.
+    if (!sb || !sb->initialize || !sb->initialize(hwnd)) {
+        SetError(SKINERR_SCROLLBARS_NOT_ATTACHED);
+        return FALSE;
+    }
     {
-        std::lock_guard<std::recursive_mutex> lock(LibraryLock());
-        if (!sb || !sb->initialize || !sb->initialize(hwnd)) {
-            SetError(SKINERR_SCROLLBARS_NOT_ATTACHED);
-            return FALSE;
-        }
+        std::lock_guard<std::mutex> lock(E().scrollBarLock);
         E().scrollBarWindows.push_front(hwnd);
     }
     // A window that scrolls itself, as the platform's list box does, sets its bars through calls
@@ -503,9 +537,9 @@ BOOL WINAPI SetWindowScrollBarSkin(HWND hwnd, int bar) {
 
 BOOL WINAPI RemoveWindowScrollBarSkin(HWND hwnd) {
     if (!CheckStarted()) return FALSE;
-    std::lock_guard<std::recursive_mutex> lock(LibraryLock());
     const SkinScrollBarService* sb = g_scrollBars;
     if (sb && sb->uninitialize) sb->uninitialize(hwnd);
+    std::lock_guard<std::mutex> lock(E().scrollBarLock);
     E().scrollBarWindows.remove(hwnd);
     return TRUE;
 }

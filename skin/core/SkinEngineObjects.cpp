@@ -47,7 +47,30 @@ CSkinCaptionStaticObject* CaptionStaticOf(CSkinElement* e) {
     return dynamic_cast<CSkinCaptionStaticObject*>(e->GetSkinObject());
 }
 
-CSkinObject* Object(HSKINELEMENT h) { return static_cast<CSkinObject*>(h); }
+// The object behind a handle of FindSkinElement, for the length of one call: null for a null
+// handle and for one whose skin was replaced or taken away since. The call counts as skin code
+// meanwhile, so another thread's skin change cannot free the object under it.
+class Element {
+public:
+    explicit Element(HSKINELEMENT handle)
+        : m_object(handle ? CSkinManager::Instance().ResolveElement(handle) : nullptr) {}
+    CSkinObject* get() const { return m_object; }
+
+private:
+    const CSkinManager::Busy m_busy;  // first: taken before the handle is resolved
+    CSkinObject* const m_object;
+};
+
+// The current skin file for the length of one call (see Element).
+class CurrentSkin {
+public:
+    CurrentSkin() : m_file(CSkinManager::Instance().GetSkinFile()) {}
+    CSkinFile* get() const { return m_file; }
+
+private:
+    const CSkinManager::Busy m_busy;
+    CSkinFile* const m_file;
+};
 
 // The data-item query. A variable-size block (kind 1) is copied when it fits; otherwise the
 // capacity word receives its size. A fixed-size record is copied only when it has exactly the
@@ -73,7 +96,8 @@ bool QueryRecord(CSkinObject* object, const char* name, DWORD kind, T* out) {
 
 BOOL QueryValue(HSKINELEMENT element, const char* item, DWORD kind, DWORD* value) {
     DWORD v = 0;
-    if (!value || !QueryRecord(Object(element), item, kind, &v)) return FALSE;
+    const Element object(element);
+    if (!value || !QueryRecord(object.get(), item, kind, &v)) return FALSE;
     *value = v;
     return TRUE;
 }
@@ -224,22 +248,23 @@ int WINAPI GetSkinCaptionText(HWND hwnd, const char* name, char* buffer, int siz
 // --- named skin objects and their data items ------------------------------------------------------
 
 HSKINELEMENT WINAPI FindSkinElement(const char* objectName) {
-    CSkinFile* file = CSkinManager::Instance().GetSkinFile();
-    CSkinObject* object = file && objectName ? file->FindObject(objectName) : nullptr;
+    CSkinObject* object = CSkinManager::Instance().FindElement(objectName);
     if (!object) SetError(SKINERR_NOT_FOUND);
     return object;
 }
 
 BOOL WINAPI GetSkinElementFont(HSKINELEMENT element, const char* item, LOGFONTA* font, COLORREF* color) {
     SkinFont record;
-    if (!QueryRecord(Object(element), item, CSkinDataItem::KIND_FONT, &record)) return FALSE;
+    const Element object(element);
+    if (!QueryRecord(object.get(), item, CSkinDataItem::KIND_FONT, &record)) return FALSE;
     if (font) *font = record.ToLogFont();
     if (color) *color = record.color;
     return TRUE;
 }
 
 BOOL WINAPI GetSkinElementData(HSKINELEMENT element, const char* item, void* buffer, DWORD* capacity) {
-    return QueryItem(Object(element), item, CSkinDataItem::KIND_BLOCK, buffer, capacity);
+    const Element object(element);
+    return QueryItem(object.get(), item, CSkinDataItem::KIND_BLOCK, buffer, capacity);
 }
 
 BOOL WINAPI GetSkinElementKind2Value(HSKINELEMENT element, const char* item, DWORD* value) {
@@ -259,7 +284,8 @@ BOOL WINAPI GetSkinElementValue(HSKINELEMENT element, const char* item, DWORD* v
 }
 
 BOOL WINAPI DrawSkinElementImage(HSKINELEMENT element, const char* item, HDC dc, const RECT* rect) {
-    CSkinObject* object = Object(element);
+    const Element held(element);
+    CSkinObject* object = held.get();
     SkinImagePart part;
     if (!object || !object->GetOwner() || !dc || !rect ||
         !QueryRecord(object, item, CSkinDataItem::KIND_IMAGEPART, &part))
@@ -273,7 +299,8 @@ BOOL WINAPI DrawSkinElementImage(HSKINELEMENT element, const char* item, HDC dc,
 
 BOOL WINAPI GetSkinElementRegion(HSKINELEMENT element, const char* item, const RECT* rect, SIZE* size,
                                  HRGN* region) {
-    CSkinObject* object = Object(element);
+    const Element held(element);
+    CSkinObject* object = held.get();
     SkinImagePart part;
     if (!object || !region || !QueryRecord(object, item, CSkinDataItem::KIND_IMAGEPART, &part)) return FALSE;
     const SIZE partSize = PartSize(object->GetOwner(), part);
@@ -285,7 +312,8 @@ BOOL WINAPI GetSkinElementRegion(HSKINELEMENT element, const char* item, const R
 }
 
 BOOL WINAPI DrawSkinElementGrid(HSKINELEMENT element, const char* item, HDC dc, const RECT* rect) {
-    CSkinObject* object = Object(element);
+    const Element held(element);
+    CSkinObject* object = held.get();
     SkinNineGrid grid;
     if (!object || !object->GetOwner() || !dc || !rect ||
         !QueryRecord(object, item, CSkinDataItem::KIND_NINEGRID, &grid))
@@ -298,7 +326,8 @@ BOOL WINAPI DrawSkinElementGrid(HSKINELEMENT element, const char* item, HDC dc, 
 }
 
 BOOL WINAPI DrawSkinElementGridFrame(HSKINELEMENT element, const char* item, HDC dc, const RECT* rect) {
-    CSkinObject* object = Object(element);
+    const Element held(element);
+    CSkinObject* object = held.get();
     SkinNineGrid grid;
     if (!object || !object->GetOwner() || !dc || !rect ||
         !QueryRecord(object, item, CSkinDataItem::KIND_NINEGRID, &grid))
@@ -309,7 +338,8 @@ BOOL WINAPI DrawSkinElementGridFrame(HSKINELEMENT element, const char* item, HDC
 
 BOOL WINAPI DrawSkinElementText(HSKINELEMENT element, const char* item, HDC dc, RECT* rect, const char* text,
                                 int length, UINT format) {
-    CSkinObject* object = Object(element);
+    const Element held(element);
+    CSkinObject* object = held.get();
     SkinTextStyle style;
     if (!object || !object->GetOwner() || !dc || !rect || !text ||
         !QueryRecord(object, item, CSkinDataItem::KIND_TEXTSTYLE, &style))
@@ -331,7 +361,8 @@ BOOL WINAPI SkinNotSupportedB(DWORD_PTR, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
 // --- plain object accessors ----------------------------------------------------------------------
 
 BOOL WINAPI GetSkinObjectRect(HSKINELEMENT element, RECT* rect, DWORD* value) {
-    CSkinObject* object = Object(element);
+    const Element held(element);
+    CSkinObject* object = held.get();
     if (!object) return FALSE;
     if (rect) *rect = object->m_rc;
     if (value) *value = object->m_nAnchoring;
@@ -339,19 +370,22 @@ BOOL WINAPI GetSkinObjectRect(HSKINELEMENT element, RECT* rect, DWORD* value) {
 }
 
 BOOL WINAPI GetSkinObjectBackColor(HSKINELEMENT element, COLORREF* color) {
-    if (!element || !color) return FALSE;
-    *color = Object(element)->m_crBack;
+    const Element object(element);
+    if (!object.get() || !color) return FALSE;
+    *color = object.get()->m_crBack;
     return TRUE;
 }
 
 BOOL WINAPI GetSkinObjectTextColor(HSKINELEMENT element, COLORREF* color) {
-    if (!element || !color) return FALSE;
-    *color = Object(element)->m_crText;
+    const Element object(element);
+    if (!object.get() || !color) return FALSE;
+    *color = object.get()->m_crText;
     return TRUE;
 }
 
 BOOL WINAPI GetSkinObjectFont(HSKINELEMENT element, HFONT* font, COLORREF* color) {
-    auto* object = dynamic_cast<CSkinFontObject*>(Object(element));
+    const Element held(element);
+    auto* object = dynamic_cast<CSkinFontObject*>(held.get());
     if (!object) return FALSE;
     if (font) *font = object->GetFont();
     if (color) *color = object->m_font.color;
@@ -359,14 +393,16 @@ BOOL WINAPI GetSkinObjectFont(HSKINELEMENT element, HFONT* font, COLORREF* color
 }
 
 BOOL WINAPI GetSkinObjectValue(HSKINELEMENT element, DWORD* value) {
-    auto* object = dynamic_cast<CSkinFontObject*>(Object(element));
+    const Element held(element);
+    auto* object = dynamic_cast<CSkinFontObject*>(held.get());
     if (!object || !value) return FALSE;
     *value = object->m_nControlId;
     return TRUE;
 }
 
 BOOL WINAPI GetSkinTransparency(COLORREF* keyColor, BOOL* transparent) {
-    CSkinApplicationObject* app = ApplicationOf(CSkinManager::Instance().GetSkinFile());
+    const CurrentSkin skin;
+    CSkinApplicationObject* app = ApplicationOf(skin.get());
     if (!app) return FALSE;
     if (keyColor) *keyColor = app->GetKeyColor();
     if (transparent) *transparent = app->m_bTransparent ? TRUE : FALSE;
@@ -376,7 +412,8 @@ BOOL WINAPI GetSkinTransparency(COLORREF* keyColor, BOOL* transparent) {
 // --- other functions ------------------------------------------------------------------------------
 
 HIMAGELIST WINAPI CreateSkinImageList(const char* objectName) {
-    CSkinFile* file = CSkinManager::Instance().GetSkinFile();
+    const CurrentSkin skin;
+    CSkinFile* file = skin.get();
     CSkinObject* found = file && objectName ? file->FindObject(objectName) : nullptr;
     if (!found) {
         SetError(SKINERR_NOT_FOUND);
@@ -423,7 +460,8 @@ HIMAGELIST WINAPI CreateSkinImageList(const char* objectName) {
 }
 
 HBITMAP WINAPI GetSkinImageBitmap(const char* objectName) {
-    CSkinFile* file = CSkinManager::Instance().GetSkinFile();
+    const CurrentSkin skin;
+    CSkinFile* file = skin.get();
     CSkinObject* found = file && objectName ? file->FindObject(objectName) : nullptr;
     if (!found) {
         SetError(SKINERR_NOT_FOUND);

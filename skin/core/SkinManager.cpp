@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "SkinFile.h"
@@ -15,6 +16,32 @@ namespace {
 bool IsOtherThreadWindow(HWND hwnd)
 {
     return IsWindow(hwnd) && GetWindowThreadProcessId(hwnd, nullptr) != GetCurrentThreadId();
+}
+
+// A hold on the skin mapped for the window, begun under the manager's lock while the map still
+// holds it, so that no other thread can have taken it away and freed it in between.
+bool HoldMapped(CSkinManager& manager, const std::map<HWND, CSkinWindow*>& windows, HWND hwnd,
+                CSkinWindow* expected, std::optional<CSkinWindow::Hold>& hold)
+{
+    manager.Lock();
+    auto it = windows.find(hwnd);
+    const bool mapped = expected && it != windows.end() && it->second == expected;
+    if (mapped)
+        hold.emplace(expected);
+    manager.Unlock();
+    return mapped;
+}
+
+// The object of the file that takes the place of `current`: the one of that name when it is of
+// the same kind (another kind would be read as the wrong record), else the first of the kind.
+CSkinObject* Counterpart(CSkinFile& file, CSkinObject* current)
+{
+    if (!current)
+        return nullptr;
+    CSkinObject* next = file.FindObject(current->GetName());
+    if (next && next->GetType() != current->GetType())
+        next = nullptr;
+    return next ? next : file.FindObjectByType(current->GetType());
 }
 
 }  // namespace
@@ -277,6 +304,7 @@ BOOL CSkinManager::AttachNew(HWND hwnd, const ObjectLookup& find, const SkinMake
 {
     CSkinWindow* skin;
     CSkinObject* object;
+    std::optional<CSkinWindow::Hold> hold;
     {
         std::lock_guard<std::recursive_mutex> g(m_lock);
         if (m_windows.count(hwnd))
@@ -287,10 +315,12 @@ BOOL CSkinManager::AttachNew(HWND hwnd, const ObjectLookup& find, const SkinMake
         if (!skin)
             return FALSE;
         m_windows.emplace(hwnd, skin);
+        // Held before the lock goes: the hold counts as skin code running, so a skin change on
+        // another thread cannot free the object's file before the skin holds it itself.
+        hold.emplace(skin);
     }
     // Attaching sends messages and skins the controls: the map is not kept locked meanwhile,
     // so that no other thread waits on it while this one works.
-    const CSkinWindow::Hold hold(skin);
     skin->SetSkinObject(object);
     if (!skin->Attach(hwnd)) {
         // A failed attach leaves no entry behind.
@@ -433,16 +463,93 @@ BOOL CSkinManager::RemoveSkin(HWND hwnd, BOOL destroying)
 
 // ---- applying a skin ----------------------------------------------------------------------------------
 
+bool CSkinManager::IsOvertaken(unsigned generation) const { return m_nGeneration.load() != generation; }
+
+CSkinManager::Reskin CSkinManager::ReskinWindow(HWND hwnd, CSkinWindow* expected, CSkinFile* file,
+                                                unsigned generation)
+{
+    std::optional<CSkinWindow::Hold> hold;
+    if (IsOvertaken(generation) || !HoldMapped(*this, m_windows, hwnd, expected, hold))
+        return Reskin::Skipped;  // left to a newer change, or removed or replaced by an earlier step
+    if (!GetParent(hwnd)) {
+        SendMessageA(hwnd, WM_SYSCOLORCHANGE, 0, 0);
+        if (FindSkinWindow(hwnd) != expected)
+            return Reskin::Skipped;
+    }
+    // A newer change, or a clean-up, sees to the window from here on.
+    if (IsOvertaken(generation))
+        return Reskin::Skipped;
+    CSkinObject* current = expected->GetSkinObject();
+    if (CSkinObject* next = Counterpart(*file, current)) {
+        expected->SetSkinObject(next);
+    } else if (expected->IsMdiClient()) {
+        if (current)
+            expected->SetSkinObject(nullptr);  // never keep an object of the old file
+    } else {
+        return Reskin::Remove;
+    }
+    // Asked here, on the window's thread, which alone attaches and detaches it.
+    return expected->GetHwnd() != hwnd && !expected->IsBeingAttached() ? Reskin::LetGo : Reskin::Kept;
+}
+
+void CSkinManager::SettleSkins(CSkinFile* overtaken)
+{
+    // Each round follows the newest change; one that keeps coming sees to the windows itself.
+    for (int round = 0; round < 4; ++round) {
+        unsigned generation;
+        CSkinFile* current;
+        FileHold keep;
+        std::vector<std::pair<HWND, CSkinWindow*>> windows;
+        {
+            std::lock_guard<std::recursive_mutex> g(m_lock);
+            generation = m_nGeneration.load();
+            current = m_pSkinFile;
+            keep = HoldFile(current);
+            windows.assign(m_windows.begin(), m_windows.end());
+        }
+        std::vector<HWND> noted;
+        for (auto& entry : windows) {
+            if (IsOvertaken(generation))
+                break;
+            const HWND hwnd = entry.first;
+            CSkinWindow* const expected = entry.second;
+            SkinRunOnWindowThread(hwnd, [&] {
+                std::optional<CSkinWindow::Hold> hold;
+                if (!HoldMapped(*this, m_windows, hwnd, expected, hold))
+                    return;
+                CSkinObject* object = expected->GetSkinObject();
+                if (!object || object->GetOwner() != overtaken || IsOvertaken(generation))
+                    return;
+                if (CSkinObject* next = Counterpart(*current, object))
+                    expected->SetSkinObject(next);
+                else if (expected->IsMdiClient())
+                    expected->SetSkinObject(nullptr);
+                else
+                    noted.push_back(hwnd);
+            });
+        }
+        if (IsOvertaken(generation))
+            continue;
+        for (HWND hwnd : noted)
+            RemoveSkin(hwnd, FALSE);
+        return;
+    }
+}
+
 int CSkinManager::ApplySkinToAllWindows(CSkinFile* file)
 {
     if (!file)
         return 0;
-    // One skin change at a time; the map lock itself is never held while another thread's
-    // window is sent a message, since that thread may be waiting for the lock.
-    static std::recursive_mutex applyLock;
-    std::lock_guard<std::recursive_mutex> serial(applyLock);
-
+    // No lock is held while the windows are told, on their own threads: a thread that waits for
+    // a lock cannot answer. Changes may therefore overlap, on one thread (a window answers a
+    // notice by changing the skin again) or on several; the newest one wins. An older change
+    // stops handing out its file's objects as soon as it sees a newer one, and gives the
+    // windows it reached too late the newest file's objects instead.
+    // The file stays for the whole change, whatever the answers do (a nested change or a
+    // clean-up takes it away again).
+    const FileHold keep = HoldFile(file);
     CSkinFile* old;
+    unsigned generation;
     std::vector<std::pair<HWND, CSkinWindow*>> windows;
     bool updateLocked = false;
     {
@@ -451,76 +558,53 @@ int CSkinManager::ApplySkinToAllWindows(CSkinFile* file)
         if (old && !old->GetObjects().empty())
             updateLocked = LockWindowUpdate(GetDesktopWindow()) != FALSE;
         m_pSkinFile = file;
+        generation = ++m_nGeneration;
+        m_elementHandles.clear();
+        SetSkinCurrentMinorVersion(file->GetMinorVersion());
         windows.assign(m_windows.begin(), m_windows.end());
     }
 
     std::vector<HWND> noted;
+    std::vector<std::pair<HWND, CSkinWindow*>> letGo;
     for (auto& entry : windows) {
+        if (IsOvertaken(generation))
+            break;
         const HWND hwnd = entry.first;
-        CSkinWindow* const expected = entry.second;
-        bool remove = false;
-        auto update = [&] {
-            // Earlier steps may have removed or replaced this skin.
-            if (FindSkinWindow(hwnd) != expected || !expected)
-                return;
-            const CSkinWindow::Hold hold(expected);
-            if (!GetParent(hwnd))
-                SendMessageA(hwnd, WM_SYSCOLORCHANGE, 0, 0);
-            if (FindSkinWindow(hwnd) != expected)
-                return;
-            CSkinObject* current = expected->GetSkinObject();
-            CSkinObject* next = nullptr;
-            if (current) {
-                next = file->FindObject(current->GetName());
-                // A same-named object of another kind would be read as the wrong record.
-                if (next && next->GetType() != current->GetType())
-                    next = nullptr;
-                if (!next)
-                    next = file->FindObjectByType(current->GetType());
-            }
-            if (next) {
-                expected->SetSkinObject(next);
-            } else if (expected->IsMdiClient()) {
-                if (current)
-                    expected->SetSkinObject(nullptr);  // never keep an object of the old file
-            } else {
-                remove = true;
-            }
-        };
-        if (!IsWindow(hwnd) || !SkinRunOnWindowThread(hwnd, update))
-            remove = true;
-        if (remove)
+        Reskin outcome = Reskin::Remove;
+        if (IsWindow(hwnd))
+            SkinRunOnWindowThread(hwnd, [&] { outcome = ReskinWindow(hwnd, entry.second, file, generation); });
+        if (outcome == Reskin::Remove)
             noted.push_back(hwnd);
+        else if (outcome == Reskin::LetGo)
+            letGo.push_back(entry);
     }
-    for (HWND hwnd : noted)
-        RemoveSkin(hwnd, FALSE);
+    // A window without a look in this file loses its skin, unless a newer change decides.
+    if (!IsOvertaken(generation))
+        for (HWND hwnd : noted)
+            RemoveSkin(hwnd, FALSE);
 
     // Skins of the walk no longer attached to their entry's window go. Entries made since are
-    // attaches still in progress on their own threads, to objects of the new file; so are
-    // skins of the walk whose attach this skin change interrupted, now given the new objects.
+    // attaches still in progress on their own threads, to objects of the new file.
     std::vector<CSkinWindow*> stale;
     {
         std::lock_guard<std::recursive_mutex> g(m_lock);
-        for (auto it = m_windows.begin(); it != m_windows.end();) {
-            const std::pair<HWND, CSkinWindow*> entry(it->first, it->second);
-            const bool walked = std::find(windows.begin(), windows.end(), entry) != windows.end();
-            CSkinWindow* skin = it->second;
-            if (walked && (!skin || (skin->GetHwnd() != it->first && !skin->IsBeingAttached()))) {
+        for (auto& entry : letGo) {
+            auto it = m_windows.find(entry.first);
+            if (it != m_windows.end() && it->second == entry.second) {
                 stale.push_back(it->second);
-                it = m_windows.erase(it);
-            } else {
-                ++it;
+                m_windows.erase(it);
             }
         }
     }
     for (CSkinWindow* skin : stale)
         CSkinWindow::Destroy(skin);
 
-    if (m_pfnNotifier)
+    if (IsOvertaken(generation))
+        SettleSkins(file);
+    else if (m_pfnNotifier)
         m_pfnNotifier();
 
     RetireFile(old);
-    SetSkinCurrentMinorVersion(file->GetMinorVersion());
     if (updateLocked)
         LockWindowUpdate(nullptr);
     return 1;
@@ -528,34 +612,68 @@ int CSkinManager::ApplySkinToAllWindows(CSkinFile* file)
 
 void CSkinManager::Cleanup()
 {
-    std::vector<std::pair<HWND, CSkinWindow*>> windows;
-    {
-        std::lock_guard<std::recursive_mutex> g(m_lock);
-        windows.assign(m_windows.begin(), m_windows.end());
-    }
-    for (auto& entry : windows) {
-        const HWND hwnd = entry.first;
-        CSkinWindow* const expected = entry.second;
-        auto detach = [&] {
-            if (expected && FindSkinWindow(hwnd) == expected) {
-                const CSkinWindow::Hold hold(expected);
-                expected->Detach();
-            }
-        };
-        if (!SkinRunOnWindowThread(hwnd, detach))
-            detach();
-    }
-    std::vector<CSkinWindow*> skins;
     CSkinFile* old;
     {
         std::lock_guard<std::recursive_mutex> g(m_lock);
-        for (auto& entry : m_windows)
-            skins.push_back(entry.second);
-        m_windows.clear();
         old = m_pSkinFile;
         m_pSkinFile = new CSkinFile;
+        // A change still under way stops here.
+        ++m_nGeneration;
+        m_elementHandles.clear();
     }
-    for (CSkinWindow* skin : skins)
-        CSkinWindow::Destroy(skin);
+    // Each skin lets go of its window on the window's own thread, then goes. Skins attached
+    // meanwhile (a window's answer made one) go in a further round; with no skin file left,
+    // none is attached after that.
+    for (int round = 0; round < 8; ++round) {
+        std::vector<std::pair<HWND, CSkinWindow*>> windows;
+        {
+            std::lock_guard<std::recursive_mutex> g(m_lock);
+            windows.assign(m_windows.begin(), m_windows.end());
+        }
+        if (windows.empty())
+            break;
+        for (auto& entry : windows) {
+            const HWND hwnd = entry.first;
+            CSkinWindow* const expected = entry.second;
+            auto detach = [&] {
+                std::optional<CSkinWindow::Hold> hold;
+                if (HoldMapped(*this, m_windows, hwnd, expected, hold))
+                    expected->Detach();
+            };
+            if (!SkinRunOnWindowThread(hwnd, detach))
+                detach();
+        }
+        std::vector<CSkinWindow*> skins;
+        {
+            std::lock_guard<std::recursive_mutex> g(m_lock);
+            for (auto& entry : windows) {
+                auto it = m_windows.find(entry.first);
+                if (it != m_windows.end() && it->second == entry.second) {
+                    skins.push_back(it->second);
+                    m_windows.erase(it);
+                }
+            }
+        }
+        for (CSkinWindow* skin : skins)
+            CSkinWindow::Destroy(skin);
+    }
     RetireFile(old);
+}
+
+// ---- handles of named objects -----------------------------------------------------------------------
+
+CSkinObject* CSkinManager::FindElement(const char* name)
+{
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    CSkinObject* object = m_pSkinFile && name ? m_pSkinFile->FindObject(name) : nullptr;
+    if (object)
+        m_elementHandles.insert(object);
+    return object;
+}
+
+CSkinObject* CSkinManager::ResolveElement(const void* handle)
+{
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    auto it = m_elementHandles.find(static_cast<CSkinObject*>(const_cast<void*>(handle)));
+    return it == m_elementHandles.end() ? nullptr : *it;
 }

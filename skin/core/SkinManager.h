@@ -13,6 +13,17 @@
 // a file until no skin or element draws from it and no skin code runs (HoldFile, Busy). Code
 // that goes on after a call that may re-enter therefore always finds its own memory, and asks
 // whether it is still attached, never whether it still exists.
+//
+// Threads. Every window is attached, given a skin change, detached and deleted on the thread
+// that owns it: a call from another thread hands the work to that thread (SkinRunOnWindowThread)
+// and waits for it, meanwhile answering what is sent to itself. The manager's lock guards the
+// map, the current file, the holds on files and the handles of named objects; it is held only
+// for those, never while a message is sent or another thread is waited for, so no skin change,
+// removal or clean-up can wait on a thread that waits for it. Skin changes may overlap, nested
+// in a window's answer or on other threads: each takes a new generation, and the newest wins
+// (ApplySkinToAllWindows). A skin file is freed only once no skin holds it and no skin code
+// runs (Busy), so a pointer to the current file or its objects read by skin code stays valid
+// until that code returns.
 #pragma once
 
 #include <windows.h>
@@ -22,6 +33,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,11 +76,23 @@ public:
     CSkinWindow* UnregisterWindow(HWND hwnd, CSkinWindow* only = nullptr);
     CSkinWindow* FindSkinnedAncestor(HWND hwnd);
     // Takes ownership of the file: it becomes the current skin and every skinned window is
-    // given its object from it. 0 for a null file.
+    // given its object from it. 0 for a null file. Safe from any thread, and from inside the
+    // notices it sends.
     int ApplySkinToAllWindows(CSkinFile* file);
     BOOL CreateControlSkin(HWND hwnd, const char* name, const char* parentName);
+    // The current skin file. It stays valid only while the caller holds it (HoldFile) or runs
+    // as skin code (Busy, a skin's hold): another thread may replace it at any moment.
     CSkinFile* GetSkinFile();
+    // Every skin detached and deleted, the file replaced by an empty one; a change under way
+    // stops handing out objects. Safe from any thread.
     void Cleanup();
+
+    // Named objects handed out as handles (FindSkinElement): an object of the current file, now
+    // a handle. A handle answers while its file is the current one; after a skin change or a
+    // clean-up ResolveElement gives null for it. The object read through a resolved handle stays
+    // valid while the reader runs as skin code (Busy taken before resolving).
+    CSkinObject* FindElement(const char* name);
+    CSkinObject* ResolveElement(const void* handle);
 
     // Number of mapped windows (for tests and diagnostics).
     size_t GetWindowCount();
@@ -100,6 +124,16 @@ public:
     void Unlock() { m_lock.unlock(); }
 
 private:
+    // What became of one window's skin in a change.
+    enum class Reskin { Kept, Remove, LetGo, Skipped };
+    // One window of a change, on the window's thread: told of the new colours, then given the
+    // file's object for its skin.
+    Reskin ReskinWindow(HWND hwnd, CSkinWindow* expected, CSkinFile* file, unsigned generation);
+    // A newer change or a clean-up began after the one of this generation.
+    bool IsOvertaken(unsigned generation) const;
+    // After a change was overtaken: skins still drawing from its file get the current file's
+    // objects (a newer change may have passed them before this one reached them).
+    void SettleSkins(CSkinFile* overtaken);
     // Attaches a new skin to the window: `find` picks the object from the current file and
     // `make` the skin for it, both under the lock that enters the window in the map, so a skin
     // applied meanwhile sees the window and moves it to its own file before the old one goes.
@@ -123,4 +157,6 @@ private:
     std::vector<CSkinFile*> m_retiredFiles;
     std::atomic<bool> m_bFilesRetired{false};  // m_retiredFiles is not empty
     std::atomic<int> m_nBusy{0};
+    std::atomic<unsigned> m_nGeneration{0};  // raised by every change and clean-up
+    std::set<CSkinObject*> m_elementHandles;  // of the current file
 };

@@ -182,31 +182,35 @@ void CSkinWindow::Destroy(CSkinWindow* skin)
 {
     if (!skin)
         return;
-    if (skin->m_nCallDepth > 0)
-        skin->m_bDeletePending = true;  // the last hold deletes it
-    else
-        delete skin;
+    // Without a hold it goes now; else the last hold to end deletes it.
+    const unsigned before = skin->m_holdState.fetch_or(kDeletePending);
+    if (!(before & (kDeletePending | kHoldCount)))
+        skin->Release();
+}
+
+void CSkinWindow::Release()
+{
+    // Holds taken from here on (the detach below) never count down to another delete.
+    m_holdState.fetch_or(kDeleting);
+    // Taken away while it was still being attached: the attach went on to the end after that,
+    // so the window is given back properly before the skin goes.
+    if (m_hWnd && m_pfnSaved && !m_bDestroyed && FromHandle(m_hWnd) == this) {
+        const Hold hold(this);
+        Detach();
+    }
+    delete this;
 }
 
 CSkinWindow::Hold::Hold(CSkinWindow* skin) : m_skin(skin)
 {
     if (m_skin)
-        ++m_skin->m_nCallDepth;
+        m_skin->m_holdState.fetch_add(1);
 }
 
 CSkinWindow::Hold::~Hold()
 {
-    CSkinWindow* skin = m_skin;
-    if (!skin || --skin->m_nCallDepth > 0 || !skin->m_bDeletePending)
-        return;
-    // Taken away while it was still being attached: the attach went on to the end after that,
-    // so the window is given back properly before the skin goes.
-    if (skin->m_hWnd && skin->m_pfnSaved && !skin->m_bDestroyed && FromHandle(skin->m_hWnd) == skin) {
-        ++skin->m_nCallDepth;
-        skin->Detach();
-        --skin->m_nCallDepth;
-    }
-    delete skin;
+    if (m_skin && m_skin->m_holdState.fetch_sub(1) == (kDeletePending | 1))
+        m_skin->Release();
 }
 
 LRESULT CALLBACK CSkinWindow::StaticWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)

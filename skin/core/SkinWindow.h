@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
 #include <list>
 #include <map>
@@ -139,13 +140,18 @@ public:
     // changes or is applied again; asking for a skin for the control itself ends that.
     static void KeepPlain(HWND hwnd);
     // Deletes the skin now, or, while a call into it still runs, as soon as the last one
-    // returns. The skin must already be out of the manager's map.
+    // returns. The skin must already be out of the manager's map and let go of its window (or
+    // the window be gone), so that no thread can begin a new call into it; whichever thread
+    // then lets go last, this one or the one inside the skin, deletes it, once.
     static void Destroy(CSkinWindow* skin);
 
     // Held for the length of every call into a skin: by its window procedure, and by whoever
     // else calls a skin that may send messages (attaching it, giving it a skin change, skinning
     // a host's new control). A skin taken away meanwhile is freed when the last hold goes; the
-    // hold also counts as skin code running for the skin files (CSkinManager::Busy).
+    // hold also counts as skin code running for the skin files (CSkinManager::Busy). A hold is
+    // only begun on a skin found through its window (on the window's thread) or through the
+    // manager's map under the manager's lock (CSkinManager::HoldMapped), never on a pointer
+    // kept from earlier.
     class Hold {
     public:
         explicit Hold(CSkinWindow* skin);
@@ -300,10 +306,19 @@ private:
     void LeaveHostOfOtherThread();
     // Made for a window and held by the call attaching it, which has not reached the window yet
     // (a control skinner asks the parent first): not a skin that let go of its window.
-    bool IsBeingAttached() const { return !m_hWnd && m_nCallDepth > 0 && !m_bDeletePending; }
+    bool IsBeingAttached() const
+    {
+        const unsigned state = m_holdState.load();
+        return !m_hWnd && (state & kHoldCount) != 0 && !(state & kDeletePending);
+    }
+    // The one delete, by the thread that saw the last hold go after Destroy, or Destroy itself.
+    void Release();
 
-    int m_nCallDepth = 0;         // holds: calls into this skin on the stack
-    bool m_bDeletePending = false;
+    // The holds and the pending delete in one word: the thread that takes the skin away and the
+    // one inside it change it at the same time, and exactly one of them sees the moment when
+    // the skin is taken away and no hold is left.
+    enum : unsigned { kHoldCount = 0x3FFFFFFFu, kDeletePending = 0x40000000u, kDeleting = 0x80000000u };
+    std::atomic<unsigned> m_holdState{0};
     CSkinWindow* m_pChildHost = nullptr;  // the window whose child-control map holds this skin
 };
 

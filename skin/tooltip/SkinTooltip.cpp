@@ -1,6 +1,10 @@
 // The skinned tooltip window: timers, placement, the frame and the markup painting.
 #include "SkinTooltip.h"
 
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
 #include "SkinEngine.h"
 #include "SkinFile.h"
 #include "SkinManager.h"
@@ -63,6 +67,30 @@ void CSkinTooltip::Destroy()
     m_bHearsSkinChanges = false;
     if (m_hWnd && IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
     m_hWnd = nullptr;
+}
+
+namespace {
+
+// Asks a tooltip window to destroy itself (CloseOnItsThread).
+constexpr UINT kCloseMessage = WM_APP + 0x3A7;
+
+// Tips closing on their windows' threads, kept here until their windows go: a thread that ends
+// takes its windows without a message, and its tip with them.
+std::mutex g_closingLock;
+std::vector<CSkinTooltip*> g_closing;
+
+}  // namespace
+
+void CSkinTooltip::CloseOnItsThread()
+{
+    if (m_bHearsSkinChanges && m_hWnd) RemoveSkinChangeNotify(m_hWnd);
+    m_bHearsSkinChanges = false;
+    {
+        std::lock_guard<std::mutex> g(g_closingLock);
+        g_closing.push_back(this);
+    }
+    m_bClosing = true;
+    ::PostMessageA(m_hWnd, kCloseMessage, 0, 0);
 }
 
 void CSkinTooltip::SetInstanceHandle(HINSTANCE instance) { m_renderer.SetInstanceHandle(instance); }
@@ -251,12 +279,23 @@ LRESULT CSkinTooltip::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEMOVE: OnMouseMove(); break;
     case WM_MOUSELEAVE: Hide(); break;
     case WM_SKIN_CHANGED: OnSkinChanged(); return 0;
+    case kCloseMessage:
+        if (m_bClosing) DestroyWindow(m_hWnd);
+        return 0;
     case WM_NCDESTROY: {
         HWND hwnd = m_hWnd;
         RemovePropA(hwnd, kThisProp);
         m_hWnd = nullptr;
         m_bTracking = FALSE;
-        return DefWindowProcA(hwnd, msg, wParam, lParam);
+        const LRESULT result = DefWindowProcA(hwnd, msg, wParam, lParam);
+        if (m_bClosing) {
+            {
+                std::lock_guard<std::mutex> g(g_closingLock);
+                g_closing.erase(std::remove(g_closing.begin(), g_closing.end(), this), g_closing.end());
+            }
+            delete this;
+        }
+        return result;
     }
     default: break;
     }

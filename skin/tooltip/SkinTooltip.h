@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 
 #include "MarkupRenderer.h"
@@ -23,7 +24,11 @@ public:
 
     // Makes the window of the class "QuorventaTooltip32" (registered by the engine).
     BOOL Create(HWND parent);
+    // Destroys the window; on its own thread only (the window system lets no other destroy it).
     void Destroy();
+    // From another thread: the window's own thread is asked, without waiting for it, to destroy
+    // the window, and the tip deletes itself with it. The caller lets go of the tip.
+    void CloseOnItsThread();
     void SetInstanceHandle(HINSTANCE instance);
 
     void SetOwner(CSkinElement* owner) override { m_pOwner = owner; }
@@ -78,6 +83,7 @@ private:
     BOOL m_bTracking = FALSE;
     bool m_bHearsSkinChanges = false;
     bool m_bRegisteringNotice = false;  // the notice that registering sends at once is not a change
+    std::atomic<bool> m_bClosing{false};  // CloseOnItsThread: deleted with the window
     CSkinTooltipObject m_defaultObject;
     CSkinMarkupRenderer m_renderer;
     std::string m_strText;

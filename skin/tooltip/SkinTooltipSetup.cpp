@@ -27,7 +27,16 @@ HWND CreateTooltip(HINSTANCE instance)
 void DestroyTooltip()
 {
     SetSkinElementTooltip(nullptr);
-    if (g_tooltip) g_tooltip->Destroy();
+    if (!g_tooltip) return;
+    HWND hwnd = g_tooltip->GetHwnd();
+    if (hwnd && IsWindow(hwnd) && GetWindowThreadProcessId(hwnd, nullptr) != GetCurrentThreadId()) {
+        // The last shut-down on another thread than the tip's (the program's worker ends after
+        // its window thread): only the window's thread can destroy the window, and it may be
+        // waiting for this one, so it is asked without waiting.
+        g_tooltip.release()->CloseOnItsThread();
+        return;
+    }
+    g_tooltip->Destroy();
     g_tooltip.reset();
 }
 

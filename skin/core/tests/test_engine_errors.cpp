@@ -236,6 +236,23 @@ TEST_F(Errors, DataItemsAnswerOnlyWithWholeRecordsOfTheirKind) {
     EXPECT_EQ(v, 55u);
     EXPECT_FALSE(GetSkinElementKind2Value(items, "Nothing", &v));
     EXPECT_FALSE(GetSkinElementKind2Value(nullptr, "Value2", &v));
+
+    // A handle of a skin that was replaced or taken away answers nothing any more; the new
+    // skin's handle answers.
+    ASSERT_TRUE(LoadSkinFile(skinPath.c_str()));
+    capacity = sizeof block;
+    EXPECT_FALSE(GetSkinElementData(items, "Block", block, &capacity));
+    EXPECT_FALSE(GetSkinElementKind2Value(items, "Value2", &v));
+    RECT rc{};
+    EXPECT_FALSE(GetSkinObjectRect(items, &rc, &v));
+    COLORREF back = 0;
+    EXPECT_FALSE(GetSkinObjectBackColor(items, &back));
+    HSKINELEMENT again = FindSkinElement("Items");
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(GetSkinElementKind2Value(again, "Value2", &v));
+    CSkinManager::Instance().Cleanup();
+    EXPECT_FALSE(GetSkinElementKind2Value(again, "Value2", &v));
+    EXPECT_FALSE(GetSkinElementFont(again, "TitleFont", &lf, &color));
 }
 
 TEST_F(Errors, ElementDrawingAndRegions) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <future>
 #include <thread>
+#include <tuple>
 
 #include "SkinnerRegistry.h"
 #include "test_skinwnd_support.h"
@@ -353,5 +354,172 @@ TEST_F(ApplyTest, AttachingWhileAnotherThreadReplacesTheSkinKeepsObjectsOfTheCur
         EXPECT_EQ(skin->GetSkinObject()->GetOwner(), current);
     }
 }
+
+
+
+// ---- every answer from every notice the manager sends while it changes or removes skins --------
+
+// What the manager sends the answering window while the trigger runs.
+enum class Notice { SysColor, ChangeNotice, RemoveRecalc, CleanupRecalc, LostObjectRecalc, ControlAttach };
+const char* const kNoticeNames[] = {"SysColor",         "ChangeNotice",    "RemoveRecalc", "CleanupRecalc",
+                                    "LostObjectRecalc", "ControlAttach"};
+// What the window does about it, once.
+enum class Answer { RemoveOwn, RemoveOther, DestroyOther, Reapply, RemoveAll };
+const char* const kAnswerNames[] = {"RemoveOwn", "RemoveOther", "DestroyOther", "Reapply", "RemoveAll"};
+
+constexpr UINT kChangeNotice = 0x0BD0;
+
+struct Answering {
+    UINT message = 0;
+    Answer answer = Answer::RemoveOwn;
+    HWND self = nullptr, other = nullptr;
+    int answered = 0;
+};
+Answering g_answering;
+
+// The engine's notifier, for the two windows.
+void SendChangeNotice()
+{
+    for (HWND h : {g_answering.self, g_answering.other})
+        if (IsWindow(h))
+            SendMessageA(h, kChangeNotice, 0, 0);
+}
+
+LRESULT CALLBACK AnsweringProc(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    Answering& a = g_answering;
+    if (a.message && m == a.message && !a.answered) {
+        ++a.answered;
+        CSkinManager& manager = CSkinManager::Instance();
+        switch (a.answer) {
+        case Answer::RemoveOwn:
+            manager.RemoveSkin(h, FALSE);
+            break;
+        case Answer::RemoveOther:
+            manager.RemoveSkin(a.other, FALSE);
+            break;
+        case Answer::DestroyOther:
+            DestroyWindow(a.other);
+            break;
+        case Answer::Reapply:
+            manager.ApplySkinToAllWindows(MakeTestSkin().release());
+            break;
+        case Answer::RemoveAll:
+            manager.Cleanup();
+            break;
+        }
+    }
+    return DefWindowProcA(h, m, w, l);
+}
+
+// A control that answers as the window above does: its procedure, put in before any skin, so that
+// the skin passes the messages on to it.
+LRESULT CALLBACK AnsweringControlProc(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    const auto own = reinterpret_cast<WNDPROC>(GetPropA(h, "own-proc"));
+    AnsweringProc(h, m == WM_NCDESTROY ? 0 : m, w, l);
+    return CallWindowProcA(own, h, m, w, l);
+}
+
+class NoticeAnswerTest : public ManagerFixture, public ::testing::WithParamInterface<std::tuple<Notice, Answer>> {
+protected:
+    void TearDown() override
+    {
+        g_answering = Answering();
+        ManagerFixture::TearDown();
+    }
+};
+
+TEST_P(NoticeAnswerTest, TheChangeOrRemovalGoesOnSafelyAndLeavesOnlyObjectsOfTheCurrentSkin)
+{
+    const Notice notice = std::get<0>(GetParam());
+    const Answer answer = std::get<1>(GetParam());
+    EnsureClass("SkinWndAnswering", &AnsweringProc);
+    // The frame answers, or its first control does.
+    HWND self = Keep(MakeTop(WS_OVERLAPPEDWINDOW, notice == Notice::ControlAttach ? "SkinWndTest" : "SkinWndAnswering"));
+    HWND other = Keep(MakeTop());
+    std::vector<HWND> controls;
+    for (HWND h : {self, other})
+        for (int id : {3, 4})
+            controls.push_back(Keep(MakeChild(h, "Button", BS_PUSHBUTTON, id, RECT{4, 4 + id * 30, 64, 28 + id * 30})));
+    if (notice == Notice::ControlAttach) {
+        // The controls have no look in the first skin; the change gives them one, and the first
+        // control answers the colour notice of its attach, while the change is on its way
+        // through the frame's controls.
+        ASSERT_EQ(Manager().ApplySkinToAllWindows(FramesOnly(new CSkinFile)), 1);
+        SetPropA(controls[0], "own-proc",
+                 reinterpret_cast<HANDLE>(SetWindowLongPtrA(controls[0], GWLP_WNDPROC,
+                                                            reinterpret_cast<LONG_PTR>(&AnsweringControlProc))));
+        self = controls[0];
+    }
+    for (HWND h : {GetAncestor(self, GA_ROOT), other})
+        ASSERT_TRUE(Manager().AttachFrameSkin(h, "Frame"));
+    ASSERT_EQ(Manager().GetWindowCount(), notice == Notice::ControlAttach ? 2u : 6u);
+    Manager().SetChangeNotifier(&SendChangeNotice);
+    g_answering.self = self;
+    g_answering.other = other;
+    g_answering.answer = answer;
+    g_answering.message = notice == Notice::SysColor || notice == Notice::ControlAttach ? UINT(WM_SYSCOLORCHANGE)
+                          : notice == Notice::ChangeNotice                              ? kChangeNotice
+                                                                                        : UINT(WM_NCCALCSIZE);
+    switch (notice) {
+    case Notice::SysColor:
+    case Notice::ChangeNotice:
+    case Notice::ControlAttach:
+        EXPECT_EQ(Manager().ApplySkinToAllWindows(MakeTestSkin().release()), 1);
+        break;
+    case Notice::RemoveRecalc:
+        Manager().RemoveSkin(self, FALSE);
+        break;
+    case Notice::CleanupRecalc:
+        Manager().Cleanup();
+        break;
+    case Notice::LostObjectRecalc: {
+        // A skin without window objects: both frames lose theirs.
+        auto file = std::make_unique<CSkinFile>();
+        file->AddObject(Named<CSkinButtonObject>("Button"));
+        EXPECT_EQ(Manager().ApplySkinToAllWindows(file.release()), 1);
+        break;
+    }
+    }
+    EXPECT_EQ(g_answering.answered, 1) << "the notice never came";
+    g_answering.message = 0;
+
+    // Every skin left is attached to its window and draws from the current skin; nothing keeps
+    // a file that is no longer current.
+    CSkinFile* current = Manager().GetSkinFile();
+    for (HWND h : m_windows) {
+        CSkinWindow* skin = IsWindow(h) ? Manager().FindSkinWindow(h) : nullptr;
+        if (!skin)
+            continue;
+        EXPECT_EQ(skin->GetHwnd(), h);
+        EXPECT_EQ(CSkinWindow::FromHandle(h), skin);
+        if (skin->GetSkinObject()) {
+            EXPECT_EQ(skin->GetSkinObject()->GetOwner(), current);
+        }
+    }
+    EXPECT_EQ(Manager().GetRetiredFileCount(), 0u);
+    // The controls given a look by the change or an answer all have it; the windows still work.
+    if (notice == Notice::ControlAttach && Manager().FindSkinWindow(controls[3])) {
+        EXPECT_NE(Manager().FindSkinWindow(controls[1]), nullptr);
+    }
+    for (HWND h : {self, other}) {
+        if (IsWindow(h)) {
+            EXPECT_EQ(SendMessageA(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("after")), TRUE);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryNotice, NoticeAnswerTest,
+                         ::testing::Combine(::testing::Values(Notice::SysColor, Notice::ChangeNotice,
+                                                              Notice::RemoveRecalc, Notice::CleanupRecalc,
+                                                              Notice::LostObjectRecalc, Notice::ControlAttach),
+                                            ::testing::Values(Answer::RemoveOwn, Answer::RemoveOther,
+                                                              Answer::DestroyOther, Answer::Reapply,
+                                                              Answer::RemoveAll)),
+                         [](const ::testing::TestParamInfo<std::tuple<Notice, Answer>>& info) {
+                             return std::string(kNoticeNames[int(std::get<0>(info.param))]) + "_" +
+                                    kAnswerNames[int(std::get<1>(info.param))];
+                         });
 
 }  // namespace

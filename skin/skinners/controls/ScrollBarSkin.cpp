@@ -4,22 +4,53 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 
 #include "ApiHook.h"
 #include "ScrollBarSkinInput.h"
 #include "ScrollBarSkinRecord.h"
 #include "SkinEngineServices.h"
+#include "SkinWindow.h"
 
 namespace {
 
 constexpr char kRecordProp[] = "SkinSBSubclassPtr";
 constexpr DWORD kBarStyles = WS_HSCROLL | WS_VSCROLL;
 
-// The records, owned here; the window property points at its own.
+// The records, owned here; the window property points at its own. Every thread looks windows
+// up in the one map, so the map has a lock, held for a look-up or a change of the map alone
+// (never while a message is sent). A record itself is read and changed only on its window's
+// thread: other threads' calls are handed to that thread (see the service at the end), so the
+// record needs no lock, and its window may paint from it as often as it likes.
+std::mutex& RecordsLock()
+{
+    static auto* lock = new std::mutex;
+    return *lock;
+}
+
 std::map<HWND, std::unique_ptr<SkinSBRecord>>& Records()
 {
     static std::map<HWND, std::unique_ptr<SkinSBRecord>> records;
     return records;
+}
+
+// The window's record, released ones included; null without one.
+SkinSBRecord* FindRecord(HWND hwnd)
+{
+    std::lock_guard<std::mutex> g(RecordsLock());
+    auto it = Records().find(hwnd);
+    return it == Records().end() ? nullptr : it->second.get();
+}
+
+void EraseRecord(HWND hwnd)
+{
+    std::unique_ptr<SkinSBRecord> gone;
+    std::lock_guard<std::mutex> g(RecordsLock());
+    auto it = Records().find(hwnd);
+    if (it == Records().end())
+        return;
+    gone = std::move(it->second);
+    Records().erase(it);
 }
 
 LRESULT CALLBACK SkinSBWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -220,7 +251,7 @@ LRESULT Dispatch(HWND hwnd, SkinSBRecord& rec, UINT msg, WPARAM wParam, LPARAM l
         UninitializeSkinSB(hwnd);
         // With another subclass above, the record was only released; the window goes now and
         // nothing calls this procedure for it again.
-        Records().erase(hwnd);
+        EraseRecord(hwnd);
         return CallWindowProcA(saved, hwnd, msg, wParam, lParam);
     }
     default:
@@ -277,14 +308,17 @@ void FollowOwnBars(HWND hwnd, const OwnBars& before)
 
 LRESULT CALLBACK SkinSBWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    auto it = Records().find(hwnd);
-    if (it == Records().end())
+    // Calls from other threads on these bars run here (the service below).
+    if (SkinHandleThreadJob(msg, lParam))
+        return 1;
+    SkinSBRecord* found = FindRecord(hwnd);
+    if (!found)
         return DefWindowProcA(hwnd, msg, wParam, lParam);
-    SkinSBRecord& rec = *it->second;
+    SkinSBRecord& rec = *found;
     if (rec.released) {
         const WNDPROC saved = rec.savedProc;
         if (msg == WM_NCDESTROY)
-            Records().erase(it);
+            EraseRecord(hwnd);
         return CallWindowProcA(saved, hwnd, msg, wParam, lParam);
     }
     if (!rec.followsWindow || msg == WM_NCDESTROY)
@@ -326,11 +360,16 @@ namespace skinsb {
 
 SkinSBRecord* RecordOf(HWND hwnd)
 {
+    std::lock_guard<std::mutex> g(RecordsLock());
     auto it = Records().find(hwnd);
     return it == Records().end() || it->second->released ? nullptr : it->second.get();
 }
 
-size_t RecordCount() { return Records().size(); }
+size_t RecordCount()
+{
+    std::lock_guard<std::mutex> g(RecordsLock());
+    return Records().size();
+}
 
 bool KeepsOwnIdleBar(HWND hwnd, int bar, const SCROLLINFO& own)
 {
@@ -342,9 +381,9 @@ bool KeepsOwnIdleBar(HWND hwnd, int bar, const SCROLLINFO& own)
 
 BOOL InitializeSkinSB(HWND hwnd)
 {
-    auto found = Records().find(hwnd);
-    const bool reuse = found != Records().end() && found->second->released;
-    if (!IsWindow(hwnd) || (found != Records().end() && !reuse))
+    SkinSBRecord* const found = FindRecord(hwnd);
+    const bool reuse = found && found->released;
+    if (!IsWindow(hwnd) || (found && !reuse))
         return FALSE;
     auto rec = std::make_unique<SkinSBRecord>();
     for (int bar = 0; bar < 2; ++bar) {
@@ -366,11 +405,19 @@ BOOL InitializeSkinSB(HWND hwnd)
     if (reuse) {
         // The released procedure still sits in the chain, under a subclass that came later:
         // the bars take up their place there again.
-        raw->savedProc = found->second->savedProc;
-        found->second = std::move(rec);
+        raw->savedProc = found->savedProc;
+        std::unique_ptr<SkinSBRecord> old;
+        {
+            std::lock_guard<std::mutex> g(RecordsLock());
+            old = std::move(Records()[hwnd]);
+            Records()[hwnd] = std::move(rec);
+        }
         SetPropA(hwnd, kRecordProp, raw);
     } else {
-        Records()[hwnd] = std::move(rec);
+        {
+            std::lock_guard<std::mutex> g(RecordsLock());
+            Records()[hwnd] = std::move(rec);
+        }
         SetPropA(hwnd, kRecordProp, raw);
         raw->savedProc = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SkinSBWindowProc)));
@@ -381,18 +428,19 @@ BOOL InitializeSkinSB(HWND hwnd)
 
 HRESULT UninitializeSkinSB(HWND hwnd)
 {
-    auto it = Records().find(hwnd);
-    if (it == Records().end() || it->second->released)
+    SkinSBRecord* const rec = FindRecord(hwnd);
+    if (!rec || rec->released)
         return E_FAIL;
     skinsb::ForgetWindow(hwnd);
     RemovePropA(hwnd, kRecordProp);
     const bool onTop = GetWindowLongPtrA(hwnd, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&SkinSBWindowProc);
     if (onTop) {
-        SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(it->second->savedProc));
-        Records().erase(it);
+        SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(rec->savedProc));
+        EraseRecord(hwnd);
     } else {
         // Another subclass sits above: the record stays as a pass-through until the window goes.
-        it->second->released = true;
+        std::lock_guard<std::mutex> g(RecordsLock());
+        rec->released = true;
     }
     if (IsWindow(hwnd))
         RecalcFrame(hwnd);
@@ -571,12 +619,75 @@ namespace {
 
 BOOL WINAPI HasRecord(HWND hwnd) { return IsSkinSBWindow(hwnd); }
 
+// What the engine hands in may come from any thread (the public functions, and the intercepted
+// scroll-bar functions called for another thread's window): the call runs on the window's own
+// thread, which alone reads and changes its record, while the caller waits and answers what is
+// sent to itself. A window whose thread does not take the call has nothing more to answer from:
+// without a record the system function answers, else `unreached`.
+template <typename R, typename F>
+R OnBarsThread(HWND hwnd, R unreached, F&& call)
+{
+    if (!IsWindow(hwnd) || GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId())
+        return call();
+    R result = unreached;
+    if (!SkinRunOnWindowThread(hwnd, [&] { result = call(); }) && !FindRecord(hwnd))
+        return call();
+    return result;
+}
+
+BOOL OwnerInitialize(HWND h) { return OnBarsThread<BOOL>(h, FALSE, [&] { return InitializeSkinSB(h); }); }
+HRESULT OwnerUninitialize(HWND h) { return OnBarsThread<HRESULT>(h, E_FAIL, [&] { return UninitializeSkinSB(h); }); }
+BOOL OwnerSetSize(HWND h, int bar, int arrow, int thickness)
+{
+    return OnBarsThread<BOOL>(h, FALSE, [&] { return SkinSB_SetSize(h, bar, arrow, thickness); });
+}
+BOOL OwnerSetStyle(HWND h, int bar, int style)
+{
+    return OnBarsThread<BOOL>(h, FALSE, [&] { return SkinSB_SetStyle(h, bar, style); });
+}
+BOOL OwnerSetMinThumbSize(HWND h, int bar, int size)
+{
+    return OnBarsThread<BOOL>(h, FALSE, [&] { return SkinSB_SetMinThumbSize(h, bar, size); });
+}
+BOOL OwnerEnableScrollBar(HWND h, UINT bar, UINT arrows)
+{
+    return OnBarsThread<BOOL>(h, FALSE, [&] { return SkinSB_EnableScrollBar(h, bar, arrows); });
+}
+BOOL OwnerGetScrollInfo(HWND h, int bar, LPSCROLLINFO info)
+{
+    return OnBarsThread<BOOL>(h, FALSE, [&] { return SkinSB_GetScrollInfo(h, bar, info); });
+}
+int OwnerGetScrollPos(HWND h, int bar)
+{
+    return OnBarsThread<int>(h, 0, [&] { return SkinSB_GetScrollPos(h, bar); });
+}
+BOOL OwnerGetScrollRange(HWND h, int bar, LPINT minPos, LPINT maxPos)
+{
+    return OnBarsThread<BOOL>(h, FALSE, [&] { return SkinSB_GetScrollRange(h, bar, minPos, maxPos); });
+}
+int OwnerSetScrollInfo(HWND h, int bar, LPCSCROLLINFO info, BOOL redraw)
+{
+    return OnBarsThread<int>(h, 0, [&] { return SkinSB_SetScrollInfo(h, bar, info, redraw); });
+}
+int OwnerSetScrollPos(HWND h, int bar, int pos, BOOL redraw)
+{
+    return OnBarsThread<int>(h, 0, [&] { return SkinSB_SetScrollPos(h, bar, pos, redraw); });
+}
+BOOL OwnerSetScrollRange(HWND h, int bar, int minPos, int maxPos, BOOL redraw)
+{
+    return OnBarsThread<BOOL>(h, FALSE, [&] { return SkinSB_SetScrollRange(h, bar, minPos, maxPos, redraw); });
+}
+BOOL OwnerShowScrollBar(HWND h, int bar, BOOL show)
+{
+    return OnBarsThread<BOOL>(h, FALSE, [&] { return SkinSB_ShowScrollBar(h, bar, show); });
+}
+BOOL OwnerFollowWindow(HWND h) { return OnBarsThread<BOOL>(h, FALSE, [&] { return SkinSB_FollowWindow(h); }); }
+
 const SkinScrollBarService kService = {
-    &InitializeSkinSB,        &UninitializeSkinSB,    &HasRecord,
-    &SkinSB_SetSize,          &SkinSB_SetStyle,       &SkinSB_SetMinThumbSize,
-    &SkinSB_EnableScrollBar,  &SkinSB_GetScrollInfo,  &SkinSB_GetScrollPos,
-    &SkinSB_GetScrollRange,   &SkinSB_SetScrollInfo,  &SkinSB_SetScrollPos,
-    &SkinSB_SetScrollRange,   &SkinSB_ShowScrollBar,  &SkinSB_FollowWindow,
+    &OwnerInitialize,     &OwnerUninitialize,    &HasRecord,           &OwnerSetSize,
+    &OwnerSetStyle,       &OwnerSetMinThumbSize, &OwnerEnableScrollBar, &OwnerGetScrollInfo,
+    &OwnerGetScrollPos,   &OwnerGetScrollRange,  &OwnerSetScrollInfo,  &OwnerSetScrollPos,
+    &OwnerSetScrollRange, &OwnerShowScrollBar,   &OwnerFollowWindow,
 };
 
 }  // namespace

@@ -10,6 +10,11 @@
 // the public scroll-bar functions (SetScrollInfo, GetScrollInfo...), which the engine answers
 // from here for such a window; the skinner itself may call the SkinSB_ functions directly.
 // InstallSkinScrollBars() (done by InstallControlSkinners) hands them to the engine.
+//
+// A window's record is read and changed on the window's own thread only: the functions below are
+// for that thread, and what the engine hands in (its public functions, and the intercepted
+// functions called for another thread's window) is carried out there. IsSkinSBWindow may be
+// asked from any thread.
 #pragma once
 
 #include <windows.h>

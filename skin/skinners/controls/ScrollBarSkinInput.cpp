@@ -11,7 +11,9 @@ namespace skinsb {
 
 namespace {
 
-TrackState g_track;
+// One per thread: a press, a drag and the hot part are on bars of the thread's own windows (the
+// mouse capture is the thread's), and each thread paints its windows from its own.
+thread_local TrackState g_track;
 
 // How far the mouse may stray from a bar while dragging its thumb before the thumb goes back.
 constexpr int kDragSlackAlong = 48;

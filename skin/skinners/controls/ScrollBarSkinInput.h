@@ -1,6 +1,6 @@
 // Mouse input on skinned window scroll bars: pressing parts with auto-repeat, dragging the
-// thumb, and the hot part under the cursor. One tracking state per process (the capture makes
-// only one window track at a time).
+// thumb, and the hot part under the cursor. One tracking state per thread (the capture makes
+// only one window of a thread track at a time).
 #pragma once
 
 #include <windows.h>

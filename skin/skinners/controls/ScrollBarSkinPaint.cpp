@@ -150,6 +150,7 @@ namespace skinsb {
 
 CSkinScrollBarObject* ScrollBarObject()
 {
+    // The caller runs as skin code (Busy) for as long as it uses the object.
     CSkinFile* file = CSkinManager::Instance().GetSkinFile();
     return file ? static_cast<CSkinScrollBarObject*>(file->FindObjectByType(SKIN_SCROLLBAR)) : nullptr;
 }
@@ -282,6 +283,9 @@ LRESULT DrawSkinScrollBarPart(int /*controlId*/, SkinSBDrawInfo* info)
         return 0;
     if (info->bar == -2)
         return CDRF_SKIPDEFAULT;
+    // The bars are no skin of the manager's: while they paint from the current skin, another
+    // thread replacing or removing it must not free it.
+    const CSkinManager::Busy busy;
     CSkinScrollBarObject* o = skinsb::ScrollBarObject();
     if (!o)
         return 0;

@@ -186,6 +186,55 @@ TEST_F(TooltipWindow, ARequestFromAnotherThreadIsCarriedOutOnTheTipsOwnThread)
     EXPECT_FALSE(Shown());
 }
 
+// The program's conversion worker starts and ends the engine as well; when the window thread has
+// ended its own first, the worker's shut-down is the last one, while the tip's window belongs to
+// the window thread. The engine can be started again afterwards, on any thread, and the old tip
+// goes with its window on its own thread.
+TEST_F(TooltipWindow, TheLastShutDownOnAWorkerLeavesTheEngineStartableOnAnyThread)
+{
+    for (int round = 0; round < 2; ++round) {
+        HWND oldTip = GetSkinTooltip()->GetHwnd();
+        std::atomic<int> step{0};
+        std::thread worker([&] {
+            EXPECT_TRUE(InitSkinLibrary(GetModuleHandleA(nullptr)));
+            step = 1;
+            while (step != 2) std::this_thread::yield();
+            ExitSkinLibrary();  // the last one
+            EXPECT_FALSE(SkinEngine::IsStarted());
+            step = 3;
+        });
+        while (step != 1) std::this_thread::yield();
+        ExitSkinLibrary();
+        EXPECT_TRUE(SkinEngine::IsStarted());
+        step = 2;
+        // This thread does not answer meanwhile: the worker must not wait for it.
+        worker.join();
+        EXPECT_EQ(step.load(), 3);
+
+        if (round == 0) {
+            // Started again on another thread while the old tip is still there.
+            std::thread other([] {
+                EXPECT_TRUE(InitSkinLibrary(GetModuleHandleA(nullptr))) << GetSkinLastError();
+                ASSERT_NE(GetSkinTooltip(), nullptr);
+                POINT at{50, 50};
+                EXPECT_TRUE(ShowSkinTooltip(0, "again", &at));
+                ExitSkinLibrary();
+            });
+            other.join();
+        }
+        // The old tip goes when its thread handles its messages again.
+        WinTestPumpUntilIdle();
+        EXPECT_FALSE(IsWindow(oldTip));
+        ASSERT_TRUE(InitSkinLibrary(GetModuleHandleA(nullptr))) << GetSkinLastError();
+        tip = GetSkinTooltip();
+        ASSERT_NE(tip, nullptr);
+        hwnd = tip->GetHwnd();
+        POINT at{120, 120};
+        EXPECT_TRUE(ShowSkinTooltip(0, "started again", &at));
+        EXPECT_TRUE(Shown());
+    }
+}
+
 // A tip destroyed while it is still the elements' tooltip (as at a process exit without the
 // engine's shut-down) first stops being it, before its element part goes.
 TEST(TooltipLifetime, ADestroyedTipIsNoLongerTheElementsTooltip)
