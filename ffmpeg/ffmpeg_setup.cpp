@@ -266,8 +266,7 @@ void open_input_file(const char* name_arg) {
 
     int64_t start_position = g_opt.start_offset;
     if (ic->start_time != AV_NOPTS_VALUE) start_position += ic->start_time;
-    // Where reading starts; after a seek, somewhere before the position asked for.
-    const int64_t read_position = g_opt.start_offset ? AV_NOPTS_VALUE : ic->start_time;
+    const bool seeked = g_opt.start_offset != 0;
     if (g_opt.start_offset != 0) {
         if (av_seek_frame(ic, -1, start_position, AVSEEK_FLAG_BACKWARD) < 0)
             emsg("%s: could not seek to position %0.3f\n", name.c_str(), double(start_position) / AV_TIME_BASE);
@@ -277,7 +276,7 @@ void open_input_file(const char* name_arg) {
     InputFileState f;
     f.ctx = ic;
     f.real_name = real;
-    f.read_position = read_position;
+    f.seeked = seeked;
     // Decoders give the same pictures on any number of threads: without a "threads" option
     // the library chooses how many (0).
     f.thread_count = option_given("threads") ? g_opt.thread_count : 0;
@@ -1435,6 +1434,7 @@ void transcode_release() {
 
 void close_input_files() {
     for (InputFileState& f : g_run.input_files) {
+        drop_look_ahead(f);
         if (!f.ctx) continue;
         auto* guard = static_cast<InputGuard*>(f.ctx->opaque);
         avformat_close_input(&f.ctx);

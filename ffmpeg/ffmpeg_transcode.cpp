@@ -674,13 +674,13 @@ static int copy_packet(OutputStreamState* ost, InputStreamState* ist, const AVPa
     AVPacket* opkt = ost->pkt;
     if (av_packet_ref(opkt, pkt) < 0) return -1;
     const int64_t offset = g_run.input_files_ts_offset[ist->file_index] - g_opt.start_offset;
-    int64_t dts_us = pkt->dts != AV_NOPTS_VALUE ? av_rescale_q(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q)
+    int64_t dts_us = pkt->dts != AV_NOPTS_VALUE ? rescale_time(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q)
                                                 : ist->pts;
-    dts_us += offset;
-    opkt->dts = av_rescale_q(dts_us, AV_TIME_BASE_Q, ost->st->time_base);
+    dts_us = add_time(dts_us, offset);
+    opkt->dts = rescale_time(dts_us, AV_TIME_BASE_Q, ost->st->time_base);
     if (pkt->pts != AV_NOPTS_VALUE)
-        opkt->pts = av_rescale_q(av_rescale_q(pkt->pts, ist->st->time_base, AV_TIME_BASE_Q) + offset, AV_TIME_BASE_Q,
-                                 ost->st->time_base);
+        opkt->pts = rescale_time(add_time(rescale_time(pkt->pts, ist->st->time_base, AV_TIME_BASE_Q), offset),
+                                 AV_TIME_BASE_Q, ost->st->time_base);
     else
         opkt->pts = opkt->dts;
     opkt->duration = av_rescale_q(pkt->duration, ist->st->time_base, ost->st->time_base);
@@ -697,16 +697,16 @@ static int copy_packet(OutputStreamState* ost, InputStreamState* ist, const AVPa
     return ret;
 }
 
+// A packet's duration as its stream's line goes on by: the stored one, unless it lies far
+// beyond the stream's pace (a damaged duration, or a gap stored as one picture's length, which
+// the next packet's time then shows as a step).
 static int64_t packet_duration_us(const InputStreamState* ist, const AVPacket* pkt) {
-    if (pkt->duration > 0) return av_rescale_q(pkt->duration, ist->st->time_base, AV_TIME_BASE_Q);
-    const AVCodecParameters* par = ist->st->codecpar;
-    if (par->codec_type == AVMEDIA_TYPE_AUDIO && par->sample_rate > 0)
-        return av_rescale(par->frame_size, AV_TIME_BASE, par->sample_rate);
-    if (par->codec_type == AVMEDIA_TYPE_VIDEO) {
-        AVRational r = ist->st->r_frame_rate.num ? ist->st->r_frame_rate : ist->st->avg_frame_rate;
-        return r.num && r.den ? av_rescale_q(1, av_inv_q(r), AV_TIME_BASE_Q) : AV_TIME_BASE / 25;
+    const int64_t pace = stream_pace_us(ist);
+    if (pkt->duration > 0) {
+        const int64_t stored = rescale_time(pkt->duration, ist->st->time_base, AV_TIME_BASE_Q);
+        if (pace <= 0 || stored <= pace + AV_TIME_BASE / 2) return stored;
     }
-    return 0;
+    return pace;
 }
 
 // Failures on the output side end the run; a packet that does not decode only loses itself.
@@ -718,15 +718,15 @@ static int output_failure(int err) {
 static int process_input_packet(InputStreamState* ist, const AVPacket* pkt) {
     if (ist->next_time == AV_NOPTS_VALUE) ist->next_time = ist->pts;
     if (pkt) {
-        const int64_t start = pkt->dts != AV_NOPTS_VALUE ? av_rescale_q(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q)
+        const int64_t start = pkt->dts != AV_NOPTS_VALUE ? rescale_time(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q)
                               : ist->next_packet_time != AV_NOPTS_VALUE ? ist->next_packet_time
                                                                 : ist->next_time;
-        ist->next_packet_time = start + packet_duration_us(ist, pkt);
+        ist->next_packet_time = add_time(start, packet_duration_us(ist, pkt));
     }
     if (!pkt) {
         ist->pts = ist->next_time;
     } else if (pkt->dts != AV_NOPTS_VALUE) {
-        ist->next_time = ist->pts = av_rescale_q(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q);
+        ist->next_time = ist->pts = rescale_time(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q);
     } else {
         ist->pts = ist->next_time;
     }
@@ -741,8 +741,8 @@ static int process_input_packet(InputStreamState* ist, const AVPacket* pkt) {
             if (ret < 0) return ret;
             if (!got) return 0;
             int64_t pts = pkt->pts != AV_NOPTS_VALUE
-                              ? av_rescale_q(pkt->pts, ist->st->time_base, AV_TIME_BASE_Q) +
-                                    g_run.input_files_ts_offset[ist->file_index]
+                              ? add_time(rescale_time(pkt->pts, ist->st->time_base, AV_TIME_BASE_Q),
+                                         g_run.input_files_ts_offset[ist->file_index])
                               : AV_NOPTS_VALUE;
             int err = 0;
             for (OutputStreamState* ost : g_run.output_streams)
@@ -760,7 +760,7 @@ static int process_input_packet(InputStreamState* ist, const AVPacket* pkt) {
             if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) break;
             if (ret < 0) return ret;
             const int64_t be = frame->best_effort_timestamp;
-            if (be != AV_NOPTS_VALUE) ist->pts = av_rescale_q(be, ist->st->time_base, AV_TIME_BASE_Q);
+            if (be != AV_NOPTS_VALUE) ist->pts = rescale_time(be, ist->st->time_base, AV_TIME_BASE_Q);
             else ist->pts = ist->next_time;
             int err = 0;
             if (type == AVMEDIA_TYPE_AUDIO) {
@@ -881,7 +881,7 @@ int transcode() {
 
         InputFileState& file = g_run.input_files[file_index];
         AVFormatContext* ic = file.ctx;
-        if (av_read_frame(ic, pkt) < 0) {
+        if (read_packet(file, pkt) < 0) {
             file.eof_reached = true;
             if (g_opt.end_with_shortest_input) break;
             continue;
