@@ -244,17 +244,30 @@ static bool judge_step(InputStreamState* ist, AVPacket* pkt) {
     return true;
 }
 
+// Followers of a stream's first packet that give it its line.
+constexpr int kFirstFollowers = 8;
+
 // Where a stream starts, from its first packet's decoding time `at` and its followers'
-// (`next`, `found` of them): the first packet's own time, unless it lies off the line its
-// followers keep among themselves, which then gives the start.
-static int64_t first_time(const InputStreamState* ist, int64_t at, int64_t duration, const int64_t* next, int found) {
+// (`next`, `found` of them): the first packet's own time, unless it lies off the line most of
+// its followers keep, each traced back at the stream's pace (a few of them may be damaged
+// too); that line then gives the start. With `ref`, the start its file declares, only a line
+// nearer to it than the first packet is taken: most followers can be damaged too.
+static int64_t first_time(const InputStreamState* ist, int64_t at, int64_t duration, const int64_t* next, int found,
+                          int64_t ref = AV_NOPTS_VALUE) {
     if (found == 0) return at;
     int64_t pace = stream_pace_us(ist);
     if (pace <= 0) pace = duration;
     const int64_t tol = step_tolerance(ist);
-    const int64_t step = sub_time(sub_time(next[0], at), pace);
-    const bool followers_agree = found < 2 || within(sub_time(sub_time(next[1], next[0]), pace), tol);
-    return !within(step, tol) && followers_agree ? sub_time(next[0], pace) : at;
+    int64_t traced[kFirstFollowers];
+    for (int j = 0; j < found; ++j) traced[j] = sub_time(next[j], pace * (j + 1));
+    int64_t sorted[kFirstFollowers];
+    std::copy(traced, traced + found, sorted);
+    std::nth_element(sorted, sorted + found / 2, sorted + found);
+    const int64_t line = sorted[found / 2];
+    int agree = 0;
+    for (int j = 0; j < found; ++j) agree += within(sub_time(traced[j], line), tol);
+    if (2 * agree <= found || within(sub_time(line, at), tol)) return at;
+    return ref == AV_NOPTS_VALUE || distance(line, ref) < distance(at, ref) ? line : at;
 }
 
 // Before a file's first packet goes on: its declared start (which its output's time counts
@@ -265,7 +278,7 @@ static void judge_origin(InputStreamState* first, const AVPacket* pkt) {
     const AVFormatContext* ic = f.ctx;
     if (f.seeked || ic->start_time == AV_NOPTS_VALUE || pkt->dts == AV_NOPTS_VALUE) return;
     struct Start {
-        int64_t at = AV_NOPTS_VALUE, duration = 0, next[2] = {0, 0};
+        int64_t at = AV_NOPTS_VALUE, duration = 0, next[kFirstFollowers] = {};
         int found = 0;
     };
     std::vector<Start> starts(f.nb_streams);
@@ -277,7 +290,7 @@ static void judge_origin(InputStreamState* first, const AVPacket* pkt) {
         if (s.at == AV_NOPTS_VALUE) {
             s.at = t;
             s.duration = q->duration > 0 ? to_us(ist, q->duration) : 0;
-        } else if (s.found < 2) {
+        } else if (s.found < kFirstFollowers) {
             s.next[s.found++] = t;
         }
     };
@@ -289,7 +302,7 @@ static void judge_origin(InputStreamState* first, const AVPacket* pkt) {
         if (InputStreamState* ist = stream_of(f, q)) note(ist, q);
         complete = 0;
         for (const Start& s : starts)
-            if (s.found == 2) ++complete;
+            if (s.found == kFirstFollowers) ++complete;
         if (complete == starts.size()) break;
     }
     int64_t earliest = AV_NOPTS_VALUE;
@@ -316,15 +329,17 @@ static void judge_origin(InputStreamState* first, const AVPacket* pkt) {
 static void judge_first(InputStreamState* ist, AVPacket* pkt) {
     InputFileState& f = g_run.input_files[ist->file_index];
     const int64_t at = to_us(ist, pkt->dts);
-    int64_t next[2];
+    int64_t next[kFirstFollowers];
     int found = 0;
-    for (size_t i = 0; found < 2; ++i) {
+    for (size_t i = 0; found < kFirstFollowers; ++i) {
         const AVPacket* q = peek_packet(f, i);
         if (!q) break;
         if (stream_of(f, q) != ist || q->dts == AV_NOPTS_VALUE) continue;
         next[found++] = ahead_time_us(f, ist, q->dts);
     }
-    const int64_t start = first_time(ist, at, pkt->duration > 0 ? to_us(ist, pkt->duration) : 0, next, found);
+    const int64_t declared = f.seeked ? AV_NOPTS_VALUE : f.ctx->start_time;
+    const int64_t start =
+        first_time(ist, at, pkt->duration > 0 ? to_us(ist, pkt->duration) : 0, next, found, declared);
     if (start != at) {
         shift_packet(pkt, ist, sub_time(start, at), usual_lead(ist, pkt));
         if (g_opt.verbosity > 2)
@@ -334,16 +349,17 @@ static void judge_first(InputStreamState* ist, AVPacket* pkt) {
     }
     const AVStream* st = ist->st;
     if (f.seeked || st->start_time == AV_NOPTS_VALUE || g_run.input_files_ts_offset[ist->file_index]) return;
-    const int64_t declared = to_us(ist, st->start_time);
+    const int64_t stream_start = to_us(ist, st->start_time);
     const int64_t own = sub_time(at, f.jump_correction);
     const int64_t shown = pkt->pts != AV_NOPTS_VALUE ? sub_time(to_us(ist, pkt->pts), f.jump_correction) : own;
-    if (sub_time(own, declared) <= kDiscontinuityThreshold || sub_time(shown, declared) <= kDiscontinuityThreshold)
+    if (sub_time(own, stream_start) <= kDiscontinuityThreshold ||
+        sub_time(shown, stream_start) <= kDiscontinuityThreshold)
         return;
-    ist->start_correction = sub_time(declared, own);
+    ist->start_correction = sub_time(stream_start, own);
     shift_packet(pkt, ist, ist->start_correction);
     if (g_opt.verbosity > 2)
         emsg("stream #%d.%d starts at %lld, past its declared start %lld\n", ist->file_index, ist->index,
-             static_cast<long long>(own), static_cast<long long>(declared));
+             static_cast<long long>(own), static_cast<long long>(stream_start));
 }
 
 // The presentation time's lead over the decoding time stays within a decoder's reordering. A
@@ -367,14 +383,18 @@ static void judge_lead(InputStreamState* ist, AVPacket* pkt) {
     int64_t usual = ist->lead;
     bool damaged = false;
     if (!ist->lead_known) {
-        // The first lead: its followers' is the usual one.
+        // The first lead: its followers' is the usual one, where two of them agree on it.
         InputFileState& f = g_run.input_files[ist->file_index];
-        for (size_t i = 0;; ++i) {
+        int64_t leads[2];
+        int found = 0;
+        for (size_t i = 0; found < 2; ++i) {
             const AVPacket* q = peek_packet(f, i);
             if (!q) break;
-            if (stream_of(f, q) != ist || !lead_of(q, &usual)) continue;
-            damaged = !within(sub_time(usual, lead), tol);
-            break;
+            if (stream_of(f, q) == ist && lead_of(q, &leads[found])) ++found;
+        }
+        if (found == 2 && within(sub_time(leads[1], leads[0]), tol) && !within(sub_time(leads[0], lead), tol)) {
+            usual = leads[0];
+            damaged = true;
         }
     } else {
         // Leads compared as times at one decoding time: no pace to take out.
