@@ -271,6 +271,7 @@ struct OutputStreamState {
     bool encodes = false;
     bool flushed = false;
     int64_t frame_number = 0;
+    int64_t packets_out = 0;  // packets written to its file
     int64_t sync_opts = 0;
     int64_t latest_written_dts = AV_NOPTS_VALUE;
     int64_t last_pts_out = 0;  // in stream time base, for the output-time choice

@@ -60,6 +60,7 @@ int write_interleaved(OutputStreamState* ost, AVPacket* pkt) {
         return -1;
     }
     of.packets_written++;
+    ost->packets_out++;
     return 0;
 }
 
@@ -92,11 +93,17 @@ static void write_video_stats(OutputStreamState* ost, int frame_size) {
     fprintf(g_picture_stats_file, "type= %c\n", av_get_picture_type_char(static_cast<AVPictureType>(ost->pict_type)));
 }
 
-// Takes every packet the encoder has ready and writes it.
-static int drain_encoder(OutputStreamState* ost) {
+// Takes every packet the encoder has ready and writes it. At the end of the input an encoder
+// with a look-ahead gives back dozens of pictures, each encoded only now: the host keeps hearing
+// how far the run has got, and a stop drops what the encoder still holds.
+static int drain_encoder(OutputStreamState* ost, bool at_end = false) {
     AVCodecContext* enc = ost->enc;
     AVPacket* pkt = ost->pkt;
     for (;;) {
+        if (at_end) {
+            if (stop_requested.load(std::memory_order_relaxed)) return 0;
+            report_progress(0);
+        }
         int ret = avcodec_receive_packet(enc, pkt);
         if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) return 0;
         if (ret < 0) return ret;
@@ -131,7 +138,7 @@ static int send_to_encoder(OutputStreamState* ost, AVFrame* frame) {
         emsg("%s encoding failed\n", ost->type == AVMEDIA_TYPE_VIDEO ? "Video" : "Audio");
         return ret;
     }
-    return drain_encoder(ost);
+    return drain_encoder(ost, !frame);
 }
 
 // ---------------------------------------------------------------------------
@@ -827,7 +834,7 @@ static bool any_output_empty() {
             continue;
         }
         for (const OutputStreamState* ost : g_run.output_streams) {
-            if (ost->file_index != static_cast<int>(i) || ost->type != AVMEDIA_TYPE_VIDEO || ost->frame_number > 0)
+            if (ost->file_index != static_cast<int>(i) || ost->type != AVMEDIA_TYPE_VIDEO || ost->packets_out > 0)
                 continue;
             emsg("Output stream #%d.%d received no picture: the input's pictures could not be converted\n",
                  ost->file_index, ost->index);
@@ -914,10 +921,14 @@ int transcode() {
     }
     av_packet_free(&pkt);
 
-    // Flush decoders and encoders, even after a stop, so the output is whole.
+    // Flush decoders and encoders, so the output is whole. After a stop the pictures the
+    // decoders and encoders still hold are dropped instead: an encoder with a look-ahead would
+    // encode dozens of them first, seconds at a large size. What was written stays playable.
+    const bool stopped = stop_requested.load(std::memory_order_relaxed);
     if (!failed) {
         for (InputStreamState* ist : g_run.input_streams) {
             if (!ist->decodes) continue;
+            if (stopped && ist->st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) continue;
             if (process_input_packet(ist, nullptr) < 0 && output_failed()) {
                 failed = true;
                 break;
