@@ -254,14 +254,13 @@ constexpr int kFirstFollowers = 8;
 // nearer to it than the first packet is taken: most followers can be damaged too.
 static int64_t first_time(const InputStreamState* ist, int64_t at, int64_t duration, const int64_t* next, int found,
                           int64_t ref = AV_NOPTS_VALUE) {
-    if (found == 0) return at;
+    found = std::min(found, kFirstFollowers);
+    if (found <= 0) return at;
     int64_t pace = stream_pace_us(ist);
     if (pace <= 0) pace = duration;
     const int64_t tol = step_tolerance(ist);
-    int64_t traced[kFirstFollowers];
-    for (int j = 0; j < found; ++j) traced[j] = sub_time(next[j], pace * (j + 1));
-    int64_t sorted[kFirstFollowers];
-    std::copy(traced, traced + found, sorted);
+    int64_t traced[kFirstFollowers], sorted[kFirstFollowers];
+    for (int j = 0; j < found; ++j) sorted[j] = traced[j] = sub_time(next[j], pace * (j + 1));
     std::nth_element(sorted, sorted + found / 2, sorted + found);
     const int64_t line = sorted[found / 2];
     int agree = 0;
