@@ -14,9 +14,11 @@ enum {
     FFMPEG_RESULT_FAILED = -1,   // no input, no output, set-up failed, a resampler or an encoder
                                  // failed, not one frame or sample was converted, or a picture
                                  // stream received no picture
-    // Stopped by request_stop(), whatever else the run met. What was converted before the stop
-    // is finished as a playable file, shorter than the input; a stop before the first picture
-    // (or before anything was written) leaves no file: the one the run created is removed.
+    // Stopped by request_stop(), whatever else the run met. What was written before the stop
+    // is finished as a playable file, shorter than the input: the pictures the decoders and
+    // encoders still held (an encoder's look-ahead: up to a few dozen) are dropped, not encoded.
+    // A stop before the first picture was written (or before anything was) leaves no file: the
+    // one the run created is removed.
     FFMPEG_RESULT_STOPPED = -2,
 };
 

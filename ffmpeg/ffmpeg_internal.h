@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -207,9 +208,14 @@ struct InputFileState {
     // Added to every packet read, microseconds: the sum of the timestamp jumps met so far,
     // so that the file's time runs on without a gap across them.
     int64_t jump_correction = 0;
-    // Where reading stands on that running time, microseconds: the last packet's decoding time
-    // or, before the first packet, the file's start when it is known.
-    int64_t read_position = AV_NOPTS_VALUE;
+    // Reading started at a position asked for ("ss"), not at the file's start.
+    bool seeked = false;
+    bool origin_judged = false;  // its declared start was checked against its first packets
+    // Packets read ahead to judge a damaged time (ffmpeg_timestamps.cpp), in file order, and
+    // the read's failure met meanwhile, handed on once they are taken.
+    std::deque<AVPacket*> ahead;
+    int64_t ahead_bytes = 0;
+    int read_error = 0;
     // Decoder settings captured when the file was opened ("-i" applies the
     // options that precede it).
     int thread_count = 1, workaround_bugs = 1, error_resilience = 1, error_concealment = 3,
@@ -238,10 +244,12 @@ struct InputStreamState {
     int64_t next_time = AV_NOPTS_VALUE;  // microseconds
     int64_t next_packet_time = AV_NOPTS_VALUE;  // where the next packet is expected, microseconds
     bool timed = false;     // a packet with a decoding time has been read
-    int64_t held_step = 0;  // the step off the line of the last packet, which was held to it
-    int64_t gap_step = 0;   // the gap the last packet left in the line, when it left one
+    // Added to this stream's times alone: its start put back to the one its file declares.
+    int64_t start_correction = 0;
+    int64_t last_read_time = AV_NOPTS_VALUE;  // decoding time of its last packet read, microseconds
     int64_t picture_due = AV_NOPTS_VALUE;  // when the next picture is due at the stream's pace, microseconds
-    int64_t pts_lead = 0;   // presentation less decoding time of the last packet whose two agreed, stream time base
+    int64_t lead = 0;       // presentation less decoding time of its packets, microseconds
+    bool lead_known = false;
     int64_t pts = 0;                   // microseconds
     bool at_stream_start = true;
     int64_t start = 0;  // pacing start, microseconds
@@ -263,6 +271,7 @@ struct OutputStreamState {
     bool encodes = false;
     bool flushed = false;
     int64_t frame_number = 0;
+    int64_t packets_out = 0;  // packets written to its file
     int64_t sync_opts = 0;
     int64_t latest_written_dts = AV_NOPTS_VALUE;
     int64_t last_pts_out = 0;  // in stream time base, for the output-time choice
@@ -386,9 +395,21 @@ int transcode();
 // Puts a packet on its file's running time (ffmpeg_timestamps.cpp): true when the file's
 // time jumped there.
 bool join_timestamps(InputStreamState* ist, AVPacket* pkt);
-// Sums and differences of times held to the 64-bit range: a damaged time can be anything.
+// Sums, differences, negations and rescalings of times held to +-kTimeLimit: a damaged time can
+// be anything, and the driver adds times to it.
+constexpr int64_t kTimeLimit = int64_t(1) << 62;
+int64_t clamp_time(int64_t t);
 int64_t add_time(int64_t a, int64_t b);
 int64_t sub_time(int64_t a, int64_t b);
+int64_t neg_time(int64_t t);
+int64_t rescale_time(int64_t t, AVRational from, AVRational to);
+// A stream's time from one frame to the next (0 when unknown), microseconds.
+int64_t stream_pace_us(const InputStreamState* ist);
+// The next packet of a file, from those read ahead first; and the look-ahead itself, which
+// reads on as far as asked within its bounds (null past them, or at the end of the file).
+int read_packet(InputFileState& f, AVPacket* pkt);
+const AVPacket* peek_packet(InputFileState& f, size_t i);
+void drop_look_ahead(InputFileState& f);
 int write_interleaved(OutputStreamState* ost, AVPacket* pkt);
 // PSNR in dB of a mean squared error relative to the largest one (infinite for none).
 double compute_psnr(double d);

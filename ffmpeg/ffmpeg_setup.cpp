@@ -266,8 +266,7 @@ void open_input_file(const char* name_arg) {
 
     int64_t start_position = g_opt.start_offset;
     if (ic->start_time != AV_NOPTS_VALUE) start_position += ic->start_time;
-    // Where reading starts; after a seek, somewhere before the position asked for.
-    const int64_t read_position = g_opt.start_offset ? AV_NOPTS_VALUE : ic->start_time;
+    const bool seeked = g_opt.start_offset != 0;
     if (g_opt.start_offset != 0) {
         if (av_seek_frame(ic, -1, start_position, AVSEEK_FLAG_BACKWARD) < 0)
             emsg("%s: could not seek to position %0.3f\n", name.c_str(), double(start_position) / AV_TIME_BASE);
@@ -277,7 +276,7 @@ void open_input_file(const char* name_arg) {
     InputFileState f;
     f.ctx = ic;
     f.real_name = real;
-    f.read_position = read_position;
+    f.seeked = seeked;
     // Decoders give the same pictures on any number of threads: without a "threads" option
     // the library chooses how many (0).
     f.thread_count = option_given("threads") ? g_opt.thread_count : 0;
@@ -460,7 +459,8 @@ constexpr AvcLevel kAvcLevels[] = {
     {22, 1620, 20250, 4000, 4000},    {30, 1620, 40500, 10000, 10000},   {31, 3600, 108000, 14000, 14000},
     {32, 5120, 216000, 20000, 20000}, {40, 8192, 245760, 20000, 25000},  {41, 8192, 245760, 50000, 62500},
     {42, 8704, 522240, 50000, 62500}, {50, 22080, 589824, 135000, 135000}, {51, 36864, 983040, 240000, 240000},
-    {52, 36864, 2073600, 240000, 240000},
+    {52, 36864, 2073600, 240000, 240000}, {60, 139264, 4177920, 240000, 240000},
+    {61, 139264, 8355840, 480000, 480000}, {62, 139264, 16711680, 800000, 800000},
 };
 
 // Macroblocks across and down a picture: a part of one still takes a whole one.
@@ -495,8 +495,8 @@ static const AvcLevel* lowest_avc_level(const AVCodecContext* enc, bool with_bit
 
 // A picture rate that no level allows at the picture size is refused, as the MPEG-4 encoder
 // refuses a rate past its standard: every picture of the input would otherwise be repeated up
-// to that rate, thousands of times over, and the run would not end. A size no level takes is
-// not the rate's fault and is left to the encoder.
+// to that rate, thousands of times over, and the run would not end. At a size no level takes
+// (which the encoder itself accepts) the highest level's macroblock rate is the bound.
 static bool avc_rate_allowed(const AVCodecContext* enc) {
     if (enc->width <= 0 || enc->height <= 0 || enc->time_base.num <= 0 || enc->time_base.den <= 0) return true;
     if (lowest_avc_level(enc, false)) return true;
@@ -505,7 +505,12 @@ static bool avc_rate_allowed(const AVCodecContext* enc) {
     double most = 0;  // pictures a second the highest level that takes the size allows
     for (const AvcLevel& l : kAvcLevels)
         if (avc_level_takes_size(l, across, down)) most = std::max(most, double(l.max_rate) / double(across * down));
-    if (most == 0) return true;
+    const double rate = avc_pictures_per_second(enc);
+    if (most == 0) {
+        const AvcLevel& top = kAvcLevels[sizeof kAvcLevels / sizeof kAvcLevels[0] - 1];
+        most = double(top.max_rate) / double(across * down);
+        if (rate <= most) return true;
+    }
     emsg("Frame rate %.3f is more than any H.264 level allows at %dx%d (at most %.3f pictures a second)\n",
          avc_pictures_per_second(enc), enc->width, enc->height, most);
     return false;
@@ -1435,6 +1440,7 @@ void transcode_release() {
 
 void close_input_files() {
     for (InputFileState& f : g_run.input_files) {
+        drop_look_ahead(f);
         if (!f.ctx) continue;
         auto* guard = static_cast<InputGuard*>(f.ctx->opaque);
         avformat_close_input(&f.ctx);

@@ -60,6 +60,7 @@ int write_interleaved(OutputStreamState* ost, AVPacket* pkt) {
         return -1;
     }
     of.packets_written++;
+    ost->packets_out++;
     return 0;
 }
 
@@ -92,11 +93,17 @@ static void write_video_stats(OutputStreamState* ost, int frame_size) {
     fprintf(g_picture_stats_file, "type= %c\n", av_get_picture_type_char(static_cast<AVPictureType>(ost->pict_type)));
 }
 
-// Takes every packet the encoder has ready and writes it.
-static int drain_encoder(OutputStreamState* ost) {
+// Takes every packet the encoder has ready and writes it. At the end of the input an encoder
+// with a look-ahead gives back dozens of pictures, each encoded only now: the host keeps hearing
+// how far the run has got, and a stop drops what the encoder still holds.
+static int drain_encoder(OutputStreamState* ost, bool at_end = false) {
     AVCodecContext* enc = ost->enc;
     AVPacket* pkt = ost->pkt;
     for (;;) {
+        if (at_end) {
+            if (stop_requested.load(std::memory_order_relaxed)) return 0;
+            report_progress(0);
+        }
         int ret = avcodec_receive_packet(enc, pkt);
         if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) return 0;
         if (ret < 0) return ret;
@@ -131,7 +138,7 @@ static int send_to_encoder(OutputStreamState* ost, AVFrame* frame) {
         emsg("%s encoding failed\n", ost->type == AVMEDIA_TYPE_VIDEO ? "Video" : "Audio");
         return ret;
     }
-    return drain_encoder(ost);
+    return drain_encoder(ost, !frame);
 }
 
 // ---------------------------------------------------------------------------
@@ -674,13 +681,13 @@ static int copy_packet(OutputStreamState* ost, InputStreamState* ist, const AVPa
     AVPacket* opkt = ost->pkt;
     if (av_packet_ref(opkt, pkt) < 0) return -1;
     const int64_t offset = g_run.input_files_ts_offset[ist->file_index] - g_opt.start_offset;
-    int64_t dts_us = pkt->dts != AV_NOPTS_VALUE ? av_rescale_q(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q)
+    int64_t dts_us = pkt->dts != AV_NOPTS_VALUE ? rescale_time(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q)
                                                 : ist->pts;
-    dts_us += offset;
-    opkt->dts = av_rescale_q(dts_us, AV_TIME_BASE_Q, ost->st->time_base);
+    dts_us = add_time(dts_us, offset);
+    opkt->dts = rescale_time(dts_us, AV_TIME_BASE_Q, ost->st->time_base);
     if (pkt->pts != AV_NOPTS_VALUE)
-        opkt->pts = av_rescale_q(av_rescale_q(pkt->pts, ist->st->time_base, AV_TIME_BASE_Q) + offset, AV_TIME_BASE_Q,
-                                 ost->st->time_base);
+        opkt->pts = rescale_time(add_time(rescale_time(pkt->pts, ist->st->time_base, AV_TIME_BASE_Q), offset),
+                                 AV_TIME_BASE_Q, ost->st->time_base);
     else
         opkt->pts = opkt->dts;
     opkt->duration = av_rescale_q(pkt->duration, ist->st->time_base, ost->st->time_base);
@@ -697,16 +704,16 @@ static int copy_packet(OutputStreamState* ost, InputStreamState* ist, const AVPa
     return ret;
 }
 
+// A packet's duration as its stream's line goes on by: the stored one, unless it lies far
+// beyond the stream's pace (a damaged duration, or a gap stored as one picture's length, which
+// the next packet's time then shows as a step).
 static int64_t packet_duration_us(const InputStreamState* ist, const AVPacket* pkt) {
-    if (pkt->duration > 0) return av_rescale_q(pkt->duration, ist->st->time_base, AV_TIME_BASE_Q);
-    const AVCodecParameters* par = ist->st->codecpar;
-    if (par->codec_type == AVMEDIA_TYPE_AUDIO && par->sample_rate > 0)
-        return av_rescale(par->frame_size, AV_TIME_BASE, par->sample_rate);
-    if (par->codec_type == AVMEDIA_TYPE_VIDEO) {
-        AVRational r = ist->st->r_frame_rate.num ? ist->st->r_frame_rate : ist->st->avg_frame_rate;
-        return r.num && r.den ? av_rescale_q(1, av_inv_q(r), AV_TIME_BASE_Q) : AV_TIME_BASE / 25;
+    const int64_t pace = stream_pace_us(ist);
+    if (pkt->duration > 0) {
+        const int64_t stored = rescale_time(pkt->duration, ist->st->time_base, AV_TIME_BASE_Q);
+        if (pace <= 0 || stored <= pace + AV_TIME_BASE / 2) return stored;
     }
-    return 0;
+    return pace;
 }
 
 // Failures on the output side end the run; a packet that does not decode only loses itself.
@@ -718,15 +725,15 @@ static int output_failure(int err) {
 static int process_input_packet(InputStreamState* ist, const AVPacket* pkt) {
     if (ist->next_time == AV_NOPTS_VALUE) ist->next_time = ist->pts;
     if (pkt) {
-        const int64_t start = pkt->dts != AV_NOPTS_VALUE ? av_rescale_q(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q)
+        const int64_t start = pkt->dts != AV_NOPTS_VALUE ? rescale_time(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q)
                               : ist->next_packet_time != AV_NOPTS_VALUE ? ist->next_packet_time
                                                                 : ist->next_time;
-        ist->next_packet_time = start + packet_duration_us(ist, pkt);
+        ist->next_packet_time = add_time(start, packet_duration_us(ist, pkt));
     }
     if (!pkt) {
         ist->pts = ist->next_time;
     } else if (pkt->dts != AV_NOPTS_VALUE) {
-        ist->next_time = ist->pts = av_rescale_q(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q);
+        ist->next_time = ist->pts = rescale_time(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q);
     } else {
         ist->pts = ist->next_time;
     }
@@ -741,8 +748,8 @@ static int process_input_packet(InputStreamState* ist, const AVPacket* pkt) {
             if (ret < 0) return ret;
             if (!got) return 0;
             int64_t pts = pkt->pts != AV_NOPTS_VALUE
-                              ? av_rescale_q(pkt->pts, ist->st->time_base, AV_TIME_BASE_Q) +
-                                    g_run.input_files_ts_offset[ist->file_index]
+                              ? add_time(rescale_time(pkt->pts, ist->st->time_base, AV_TIME_BASE_Q),
+                                         g_run.input_files_ts_offset[ist->file_index])
                               : AV_NOPTS_VALUE;
             int err = 0;
             for (OutputStreamState* ost : g_run.output_streams)
@@ -760,7 +767,7 @@ static int process_input_packet(InputStreamState* ist, const AVPacket* pkt) {
             if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) break;
             if (ret < 0) return ret;
             const int64_t be = frame->best_effort_timestamp;
-            if (be != AV_NOPTS_VALUE) ist->pts = av_rescale_q(be, ist->st->time_base, AV_TIME_BASE_Q);
+            if (be != AV_NOPTS_VALUE) ist->pts = rescale_time(be, ist->st->time_base, AV_TIME_BASE_Q);
             else ist->pts = ist->next_time;
             int err = 0;
             if (type == AVMEDIA_TYPE_AUDIO) {
@@ -827,7 +834,7 @@ static bool any_output_empty() {
             continue;
         }
         for (const OutputStreamState* ost : g_run.output_streams) {
-            if (ost->file_index != static_cast<int>(i) || ost->type != AVMEDIA_TYPE_VIDEO || ost->frame_number > 0)
+            if (ost->file_index != static_cast<int>(i) || ost->type != AVMEDIA_TYPE_VIDEO || ost->packets_out > 0)
                 continue;
             emsg("Output stream #%d.%d received no picture: the input's pictures could not be converted\n",
                  ost->file_index, ost->index);
@@ -881,7 +888,7 @@ int transcode() {
 
         InputFileState& file = g_run.input_files[file_index];
         AVFormatContext* ic = file.ctx;
-        if (av_read_frame(ic, pkt) < 0) {
+        if (read_packet(file, pkt) < 0) {
             file.eof_reached = true;
             if (g_opt.end_with_shortest_input) break;
             continue;
@@ -914,10 +921,14 @@ int transcode() {
     }
     av_packet_free(&pkt);
 
-    // Flush decoders and encoders, even after a stop, so the output is whole.
+    // Flush decoders and encoders, so the output is whole. After a stop the pictures the
+    // decoders and encoders still hold are dropped instead: an encoder with a look-ahead would
+    // encode dozens of them first, seconds at a large size. What was written stays playable.
+    const bool stopped = stop_requested.load(std::memory_order_relaxed);
     if (!failed) {
         for (InputStreamState* ist : g_run.input_streams) {
             if (!ist->decodes) continue;
+            if (stopped && ist->st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) continue;
             if (process_input_packet(ist, nullptr) < 0 && output_failed()) {
                 failed = true;
                 break;

@@ -218,15 +218,23 @@ TEST(DriverConvert, H264NameUsesTheAvailableEncoderAndPlayablePixels) {
     EXPECT_EQ(ReadAvc(dir / "l12.mp4").level, 12);
 
     // A rate no level allows at the size is refused, as the MPEG-4 encoder refuses one: each
-    // picture would be repeated to a million a second. Level 5.2's 2073600 macroblocks a second
-    // are 6912 pictures of 320x240.
+    // picture would be repeated to a million a second. Level 6.2's 16711680 macroblocks a second
+    // are 55705.6 pictures of 320x240; at a size past every level (8192x4320, which the encoder
+    // still takes) its rate is the bound too.
     r = RunDriver({"-i", in, "-an", "-vcodec", "h264", "-r", "1000000", "-vframes", "40", dir / "fast.mp4"});
     EXPECT_EQ(r.rc, -1);
     EXPECT_NE(r.err.find("Frame rate 1000000.000 is more than any H.264 level allows at 320x240 (at most "
-                         "6912.000 pictures a second)"),
+                         "55705.600 pictures a second)"),
               std::string::npos)
         << r.err;
     EXPECT_FALSE(testmedia::Check(dir / "fast.mp4", false).opened);
+    r = RunDriver({"-i", in, "-an", "-vcodec", "h264", "-s", "8192x4320", "-r", "1000000", "-vframes", "2",
+                   dir / "huge.mp4"});
+    EXPECT_EQ(r.rc, -1);
+    EXPECT_NE(r.err.find("Frame rate 1000000.000 is more than any H.264 level allows at 8192x4320 (at most "
+                         "120.889 pictures a second)"),
+              std::string::npos)
+        << r.err;
     r = RunDriver({"-i", in, "-an", "-vcodec", "h264", "-r", "6912", "-vframes", "3", dir / "most.mp4"});
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_EQ(ReadAvc(dir / "most.mp4").level, 52);

@@ -61,10 +61,11 @@ protected:
     }
     void TearDown() override { set_progress_callback(nullptr, nullptr); }
     // "-re" paces reading to the input's own rate, so a 2-s input takes 2 s.
-    std::vector<std::string> Paced(const std::string& out, std::vector<std::string> before = {}) {
+    std::vector<std::string> Paced(const std::string& out, std::vector<std::string> before = {},
+                                   const std::string& vcodec = "mpeg4") {
         std::vector<std::string> a = before;
         a.push_back("-re");
-        auto w = WrapperVector(in, out);
+        auto w = WrapperVector(in, out, vcodec);
         a.insert(a.end(), w.begin(), w.end());
         return a;
     }
@@ -178,6 +179,28 @@ TEST_F(DriverProgress, StopInsideTheCallbackStillGivesTheFinalReport) {
     ASSERT_EQ(rec.calls.size(), 2u);
     EXPECT_EQ(rec.FinalCount(), 1);
     EXPECT_TRUE(testmedia::Check(dir / "out.mp4").opened);
+}
+
+// An encoder with a look-ahead holds dozens of pictures, which a flush would encode only now,
+// seconds at a large size: a stop drops them instead, and what was written stays playable.
+TEST_F(DriverProgress, StopDropsThePicturesTheEncoderHolds) {
+    if (!avcodec_find_encoder_by_name("libx264")) GTEST_SKIP() << "no encoder with a look-ahead";
+    rec.stop_on_first = true;
+    auto r = RunDriver(Paced(dir / "out.mp4", {}, "h264"));
+    EXPECT_EQ(r.rc, -2);
+    ASSERT_FALSE(rec.calls.empty());
+    const int64_t sent = rec.calls.front().info.frame_number;
+    ASSERT_GT(sent, 0);
+    // A file is kept only with pictures in it: what the encoder held before its first picture
+    // came out is dropped, and with it the file.
+    auto rep = testmedia::Check(dir / "out.mp4", false);
+    const auto* v = rep.opened ? rep.FirstOf("video") : nullptr;
+    if (rep.opened) {
+        ASSERT_NE(v, nullptr);
+        EXPECT_GT(v->framesDecoded, 0);
+        EXPECT_EQ(rep.decodeErrors, 0);
+    }
+    EXPECT_LT(v ? v->framesDecoded : 0, sent) << "pictures encoded after the stop";
 }
 
 TEST_F(DriverProgress, QualityMeasuresInTheStatusLineAndStatisticsFile) {

@@ -417,7 +417,7 @@ void SetPesTime(unsigned char* p, int64_t v) {
 
 // In a transport stream, the presentation time (with `decoding`, both times) of the picture
 // at `picture` moved by `seconds`: the bytes a damaged recording has wrong.
-bool MoveTsPicture(const std::string& path, int picture, double seconds, bool decoding) {
+bool MoveTsPicture(const std::string& path, int picture, double seconds, bool decoding, bool sound = false) {
     std::string d = ReadFile(path);
     int seen = 0;
     for (size_t at = 0; at + 188 <= d.size(); at += 188) {
@@ -426,7 +426,7 @@ bool MoveTsPicture(const std::string& path, int picture, double seconds, bool de
         const size_t off = 4 + ((p[3] & 0x20) ? 1 + p[4] : 0);
         if (off + 19 > 188) continue;
         unsigned char* pes = p + off;
-        if (pes[0] || pes[1] || pes[2] != 1 || (pes[3] & 0xF0) != 0xE0 || seen++ != picture) continue;
+        if (pes[0] || pes[1] || pes[2] != 1 || (pes[3] & 0xF0) != (sound ? 0xC0 : 0xE0) || seen++ != picture) continue;
         const int flags = pes[7] >> 6;
         const int64_t shift = static_cast<int64_t>(seconds * 90000);
         if (flags & 2) SetPesTime(pes + 9, PesTime(pes + 9) + shift);
@@ -461,7 +461,22 @@ struct TsEdit {
     int picture;
     double seconds;
     bool decoding;
+    bool sound = false;  // the sound's PES of that number instead
 };
+
+// In an AVI file, the start of the picture stream's header (dwStart) set to `frames`: every
+// picture is read that many frames late, though the file declares both streams from 0.
+bool SetAviPictureStart(const std::string& path, uint32_t frames) {
+    std::string d = ReadFile(path);
+    for (size_t at = d.find("strh"); at != std::string::npos; at = d.find("strh", at + 4)) {
+        if (d.compare(at + 8, 4, "vids") != 0) continue;
+        // type, handler, flags, priority and language, initial frames, scale, rate: then the start
+        const size_t start = at + 8 + 4 + 4 + 4 + 2 + 2 + 4 + 4 + 4;
+        for (int i = 0; i < 4; ++i) d[start + i] = static_cast<char>(frames >> (8 * i));
+        return WriteFile(path, d);
+    }
+    return false;
+}
 
 // A generated clip of `seconds`, rewritten through `edit` into `muxer` when one is named,
 // then with its transport-stream or FLV bytes edited.
@@ -474,6 +489,8 @@ struct TimingCase {
     std::vector<TsEdit> ts;
     int flv_picture;  // -1: none
     double flv_seconds;
+    double expect = 0;    // the output's length when it is not the input's
+    int avi_start = 0;    // frames the pictures start late, by the AVI header
 };
 
 std::ostream& operator<<(std::ostream& os, const TimingCase& c) { return os << c.name; }
@@ -498,31 +515,36 @@ TEST_P(DamagedTimes, OutputLastsAsLongAsTheInput) {
         ASSERT_TRUE(Rewrite(src, in, c.muxer, c.edit));
     }
     for (const TsEdit& e : c.ts) {
-        ASSERT_TRUE(MoveTsPicture(in, e.picture, e.seconds, e.decoding));
+        ASSERT_TRUE(MoveTsPicture(in, e.picture, e.seconds, e.decoding, e.sound));
     }
     if (c.flv_picture >= 0) {
         ASSERT_TRUE(MoveFlvPicture(in, c.flv_picture, c.flv_seconds));
     }
+    if (c.avi_start) {
+        ASSERT_TRUE(SetAviPictureStart(in, c.avi_start));
+    }
+    const double expect = c.expect > 0 ? c.expect : c.seconds;
 
     const std::string out = dir / "out.mp4";
     auto r = RunDriver(drivertest::WrapperVector(in, out));
     ASSERT_EQ(r.rc, 0) << r.err;
     auto rep = testmedia::Check(out);
     EXPECT_EQ(rep.decodeErrors, 0);
-    EXPECT_NEAR(rep.duration, c.seconds, 0.2);
+    EXPECT_NEAR(rep.duration, expect, 0.2);
     const auto* v = rep.FirstOf("video");
     ASSERT_NE(v, nullptr);
-    EXPECT_NEAR(double(v->framesDecoded), c.seconds * 23.976, 4.0);
+    EXPECT_NEAR(double(v->framesDecoded), expect * 23.976, 4.0);
     const auto* a = rep.FirstOf("audio");
     ASSERT_NE(a, nullptr);
-    EXPECT_NEAR(double(a->samplesDecoded) / 44100.0, c.seconds, 0.2);
+    EXPECT_NEAR(double(a->samplesDecoded) / 44100.0, expect, 0.2);
 }
 
 TimingCase Ts(const char* name, std::vector<TsEdit> edits) {
     return {name, Kind::MpegTs, 3.0, nullptr, nullptr, edits, -1, 0};
 }
-TimingCase Rewritten(const char* name, Kind kind, const char* muxer, PacketEdit edit, double seconds = 3.0) {
-    return {name, kind, seconds, muxer, edit, {}, -1, 0};
+TimingCase Rewritten(const char* name, Kind kind, const char* muxer, PacketEdit edit, double seconds = 3.0,
+                     double expect = 0) {
+    return {name, kind, seconds, muxer, edit, {}, -1, 0, expect};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -535,11 +557,24 @@ INSTANTIATE_TEST_SUITE_P(
         Ts("TsBothTimes5sAhead", {{30, 5, true}}),
         Ts("TsFirstPicture300sAhead", {{0, 300, true}}),
         Ts("TsSeveralPictures", {{10, 300, false}, {20, -600, true}, {40, 36000, true}}),
+        // Steps of a few seconds that come back after a picture or two are damage, not gaps.
+        Ts("TsPairsOfPictures9sAhead", {{10, 9, true}, {11, 9, true}, {30, 9, true}, {31, 9, true}}),
+        Ts("TsFirstPicture5sAhead", {{0, 5, true}}),
+        Ts("TsFirstSoundFrame5sAhead", {{0, 5, true, true}}),
+        Ts("TsLastPicture5sAhead", {{74, 5, true}}),
         // Composition times (MP4, FLV) and the one time MKV stores.
         Rewritten("Mp4Composition300sAhead", Kind::Mp4, "mp4", MovePictures({30}, 300)),
         Rewritten("Mp4Composition10hAhead", Kind::Mp4, "mp4", MovePictures({30}, 36000)),
         Rewritten("Mp4FirstPicture300sAhead", Kind::Mp4, "mp4", MovePictures({0}, 300)),
         Rewritten("Mp4FirstSoundFrame300sAhead", Kind::Mp4, "mp4", MoveFrames(AVMEDIA_TYPE_AUDIO, {0}, 300)),
+        Rewritten("Mp4FirstPicture5sAhead", Kind::Mp4, "mp4", MovePictures({0}, 5)),
+        // One picture stored as lasting 300 s: the pictures after it go on 300 s later alone.
+        Rewritten("Mp4PicturesGoOn300sLater", Kind::Mp4, "mp4", MoveFrom(1.0, 300, true)),
+        // Times at the end of the 64-bit clock, on one picture and on the first.
+        Rewritten("MkvPictureAtTheClocksEnd", Kind::MkvSurround, "matroska", MovePictures({30}, 4.6e15)),
+        Rewritten("OggFirstPicture300sAhead", Kind::Ogg, "ogg", MovePictures({0}, 300)),
+        // The pictures' stream starting 300 s late by its header, the file declaring it from 0.
+        TimingCase{"AviPicturesStartLateByTheirHeader", Kind::AviMpeg4, 3.0, nullptr, nullptr, {}, -1, 0, 0, 7500},
         Rewritten("FlvComposition300sAhead", Kind::Mp4, "flv", MovePictures({30}, 300)),
         TimingCase{"FlvFirstPicture300sAhead", Kind::Flv, 3.0, nullptr, nullptr, {}, 0, 300},
         Rewritten("MkvFirstPicture300sAhead", Kind::MkvSurround, "matroska", MovePictures({0}, 300)),
@@ -547,7 +582,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Not damage: a jump of both streams that stays is joined, and a real gap of a few
         // seconds in a variable-rate file is filled with copies of a picture.
         Rewritten("MkvBothStreamsJump300sAndStay", Kind::MkvSurround, "matroska", MoveFrom(1.0, 300)),
-        Rewritten("MkvRealGapOf4sIsFilled", Kind::MkvSurround, "matroska", MoveFrom(1.0, 4.0, true, 6.0), 6.0)),
+        Rewritten("MkvRealGapOf4sIsFilled", Kind::MkvSurround, "matroska", MoveFrom(1.0, 4.0, true, 6.0), 6.0),
+        // A pause of both streams is kept by the sound too (silence), so both stay in step.
+        Rewritten("MkvPauseOf5sInBothStreams", Kind::MkvSurround, "matroska", MoveFrom(1.0, 5.0), 3.0, 8.0)),
     [](const ::testing::TestParamInfo<TimingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
