@@ -260,7 +260,18 @@ BOOL ApplyLoadedSkin(std::unique_ptr<CSkinFile> file) {
     return result;
 }
 
-CSkinWindow* FindSkin(HWND hwnd) { return hwnd ? CSkinManager::Instance().FindSkinWindow(hwnd) : nullptr; }
+
+// Work that changes a window runs on the window's thread: at once for the caller's own window,
+// else handed to that thread's hook. A thread that never started the engine (or ended it) has
+// nothing to take the work, and its window cannot be subclassed soundly from here while its own
+// thread runs its procedure: the engine is not started there (error 19).
+bool OnStartedThread(HWND hwnd) {
+    if (!IsWindow(hwnd)) return true;  // the call fails on its own
+    const DWORD tid = GetWindowThreadProcessId(hwnd, nullptr);
+    if (tid == GetCurrentThreadId() || SkinEngine::GetCallWndProcHook(tid)) return true;
+    SetError(SKINERR_NOT_STARTED);
+    return false;
+}
 
 }  // namespace
 
@@ -468,17 +479,17 @@ BOOL WINAPI GetSkinLibraryVersion(char* buffer) {
 // --- windows -----------------------------------------------------------------------------------------
 
 BOOL WINAPI SetWindowSkin(HWND hwnd, const char* objectName) {
-    if (!CheckStarted()) return FALSE;
+    if (!CheckStarted() || !OnStartedThread(hwnd)) return FALSE;
     return CSkinManager::Instance().AttachFrameSkin(hwnd, objectName);
 }
 
 BOOL WINAPI SetDialogWindowSkin(HWND hwnd, const char* objectName) {
-    if (!CheckStarted()) return FALSE;
+    if (!CheckStarted() || !OnStartedThread(hwnd)) return FALSE;
     return CSkinManager::Instance().AttachWindowSkin(hwnd, objectName);
 }
 
 BOOL WINAPI SetSingleDialogSkin(HWND hwnd, const char* objectName) {
-    if (!CheckStarted()) return FALSE;
+    if (!CheckStarted() || !OnStartedThread(hwnd)) return FALSE;
     return CSkinManager::Instance().AttachDialogSkin(hwnd, objectName);
 }
 
@@ -504,7 +515,7 @@ BOOL WINAPI ClearDialogSkin(void) {
 }
 
 BOOL WINAPI SkinControlWindow(HWND hwnd, const char* objectName, const char* parentObjectName) {
-    if (!CheckStarted()) return FALSE;
+    if (!CheckStarted() || !OnStartedThread(hwnd)) return FALSE;
     if (!CSkinManager::Instance().CreateControlSkin(hwnd, objectName, parentObjectName)) {
         SetError(SKINERR_NOT_FOUND);
         return FALSE;
@@ -517,6 +528,7 @@ BOOL WINAPI SetWindowScrollBarSkin(HWND hwnd, int bar) {
     const int osClass = E().osClass.load();
     // Systems whose scroll bars are never intercepted keep their own.
     if (osClass == 0 || osClass == 1) return TRUE;
+    if (!OnStartedThread(hwnd)) return FALSE;
     const SkinScrollBarService* sb = g_scrollBars;
     // The service attaches the bars on the window's own thread; no lock is held meanwhile.
     if (!sb || !sb->initialize || !sb->initialize(hwnd)) {
@@ -577,7 +589,7 @@ BOOL WINAPI RemoveSkinChangeNotify(HWND hwnd) {
 }
 
 HMENU WINAPI GetSkinWindowMenu(HWND hwnd) {
-    CSkinWindow* skin = FindSkin(hwnd);
+    const CHeldSkin skin(hwnd);
     if (!skin) {
         SetError(SKINERR_NOT_FOUND);
         return nullptr;
@@ -586,7 +598,7 @@ HMENU WINAPI GetSkinWindowMenu(HWND hwnd) {
 }
 
 BOOL WINAPI SetSkinWindowMenu(HWND hwnd, HMENU menu) {
-    CSkinWindow* skin = FindSkin(hwnd);
+    const CHeldSkin skin(hwnd);
     if (!skin) {
         SetError(SKINERR_NOT_FOUND);
         return FALSE;
@@ -595,7 +607,7 @@ BOOL WINAPI SetSkinWindowMenu(HWND hwnd, HMENU menu) {
 }
 
 BOOL WINAPI SetWindowSkinName(HWND hwnd, const char* name) {
-    CSkinWindow* skin = FindSkin(hwnd);
+    const CHeldSkin skin(hwnd);
     if (!skin) {
         SetError(SKINERR_NOT_FOUND);
         return FALSE;
@@ -606,7 +618,7 @@ BOOL WINAPI SetWindowSkinName(HWND hwnd, const char* name) {
 
 BOOL WINAPI SetWindowMenuParams(HWND hwnd, DWORD_PTR p1, DWORD_PTR p2, DWORD_PTR p3, DWORD_PTR p4,
                                 DWORD_PTR p5) {
-    CSkinWindow* skin = FindSkin(hwnd);
+    const CHeldSkin skin(hwnd);
     if (!skin) {
         SetError(SKINERR_NOT_FOUND);
         return FALSE;
@@ -618,12 +630,12 @@ BOOL WINAPI SetWindowMenuParams(HWND hwnd, DWORD_PTR p1, DWORD_PTR p2, DWORD_PTR
 
 BOOL WINAPI GetType45WindowMargins(HWND hwnd, RECT* margins) {
     if (!CheckStarted()) return FALSE;
-    CSkinWindow* skin = FindSkin(hwnd);
+    const CHeldSkin skin(hwnd);
     if (!skin || skin->GetObjectType() != SKIN_TYPE45 || !margins) {
         SetError(SKINERR_NOT_FOUND);
         return FALSE;
     }
-    auto* type45 = dynamic_cast<ISkinType45Window*>(skin);
+    auto* type45 = dynamic_cast<ISkinType45Window*>(skin.get());
     if (!type45) {
         SetError(SKINERR_NOT_SUPPORTED);
         return FALSE;

@@ -213,6 +213,23 @@ CSkinWindow::Hold::~Hold()
         m_skin->Release();
 }
 
+CHeldSkin::CHeldSkin(HWND hwnd)
+{
+    if (!hwnd)
+        return;
+    CSkinManager& manager = CSkinManager::Instance();
+    manager.Lock();
+    if (CSkinWindow* skin = manager.FindSkinWindow(hwnd)) {
+        m_hold.emplace(skin);
+        m_skin = skin;
+    }
+    manager.Unlock();
+    if (m_skin && m_skin->GetHwnd() != hwnd) {
+        m_skin = nullptr;
+        m_hold.reset();
+    }
+}
+
 LRESULT CALLBACK CSkinWindow::StaticWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (SkinHandleThreadJob(msg, lParam))
@@ -1199,7 +1216,7 @@ void CSkinWindow::DrawChildBackground(HDC target, HWND child, HDC source)
 
 LRESULT CSkinWindow::OnCtlColorStatic(HDC hdc, HWND child)
 {
-    CSkinWindow* skin = CSkinManager::Instance().FindSkinWindow(child);
+    const CHeldSkin skin(child);
     if (!skin) {
         SetBkMode(hdc, TRANSPARENT);
         return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
@@ -1213,8 +1230,8 @@ LRESULT CSkinWindow::OnCtlColorStatic(HDC hdc, HWND child)
 
 LRESULT CSkinWindow::ChildEditColors(UINT msg, HDC hdc, HWND child)
 {
-    CSkinWindow* skin = child && child != m_hWnd ? CSkinManager::Instance().FindSkinWindow(child) : nullptr;
-    auto* colors = skin && skin->GetObjectType() == SKIN_EDIT ? dynamic_cast<ISkinControlColors*>(skin) : nullptr;
+    const CHeldSkin skin(child && child != m_hWnd ? child : nullptr);
+    auto* colors = skin && skin->GetObjectType() == SKIN_EDIT ? dynamic_cast<ISkinControlColors*>(skin.get()) : nullptr;
     return colors ? reinterpret_cast<LRESULT>(colors->OnParentCtlColor(msg, hdc)) : 0;
 }
 

@@ -12,6 +12,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "SkinManager.h"
@@ -320,6 +321,25 @@ private:
     enum : unsigned { kHoldCount = 0x3FFFFFFFu, kDeletePending = 0x40000000u, kDeleting = 0x80000000u };
     std::atomic<unsigned> m_holdState{0};
     CSkinWindow* m_pChildHost = nullptr;  // the window whose child-control map holds this skin
+};
+
+// A window's skin looked up in the manager's map and held (CSkinWindow::Hold) for as long as this
+// lives, the hold begun under the manager's lock while the map still holds the skin: another
+// thread's clean-up or removal then cannot free the skin under the caller. Empty when the window
+// has no skin, or its skin does not work on it (let go of it, or not attached yet). Asked on the
+// window's thread, which alone attaches and detaches it.
+class CHeldSkin {
+public:
+    explicit CHeldSkin(HWND hwnd);
+    CHeldSkin(const CHeldSkin&) = delete;
+    CHeldSkin& operator=(const CHeldSkin&) = delete;
+    CSkinWindow* get() const { return m_skin; }
+    CSkinWindow* operator->() const { return m_skin; }
+    explicit operator bool() const { return m_skin != nullptr; }
+
+private:
+    std::optional<CSkinWindow::Hold> m_hold;
+    CSkinWindow* m_skin = nullptr;
 };
 
 // Runs fn on the thread that owns the window: at once when that is the calling thread, else

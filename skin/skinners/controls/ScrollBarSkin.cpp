@@ -655,7 +655,15 @@ R OnBarsThread(HWND hwnd, R unreached, F&& call)
     return result;
 }
 
-BOOL OwnerInitialize(HWND h) { return OnBarsThread<BOOL>(h, FALSE, [&] { return InitializeSkinSB(h); }); }
+BOOL OwnerInitialize(HWND h)
+{
+    // Subclassing belongs to the window's thread: a window whose thread takes no work gets none.
+    if (!IsWindow(h) || GetWindowThreadProcessId(h, nullptr) == GetCurrentThreadId())
+        return InitializeSkinSB(h);
+    BOOL result = FALSE;
+    SkinRunOnWindowThread(h, [&] { result = InitializeSkinSB(h); });
+    return result;
+}
 HRESULT OwnerUninitialize(HWND h) { return OnBarsThread<HRESULT>(h, E_FAIL, [&] { return UninitializeSkinSB(h); }); }
 BOOL OwnerSetSize(HWND h, int bar, int arrow, int thickness)
 {
