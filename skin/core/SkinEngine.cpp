@@ -32,6 +32,18 @@ constexpr size_t kDialogSkinNameSize = 51;
 
 thread_local int t_lastError = 0;
 
+// A thread that ends without ExitSkinLibrary ends its part of the engine as it would: the window
+// system takes its hooks away, and its entries must neither keep the engine started for good nor
+// be found by a later thread given the same id. Made after the thread's hooks, so it goes before
+// the thread's message queue. The process's main thread ending is the process's end: left alone.
+struct ThreadPart {
+    bool started = false;
+    ~ThreadPart() {
+        if (started && GetCurrentThreadId() != GetCurrentProcessId()) ExitSkinLibrary();
+    }
+};
+thread_local ThreadPart t_part;
+
 // Start-up and shut-down. Never destroyed, so a public function called after the last shut-down
 // (or during exit) still finds a usable lock. Held only while the calling thread works on its
 // own: never while a message goes to another thread's window or another thread is waited for.
@@ -389,6 +401,7 @@ BOOL WINAPI InitSkinLibrary(HINSTANCE instance) {
         std::lock_guard<std::mutex> g(s.hookLock);
         s.keyboardHooks[tid] = h;
     }
+    t_part.started = true;
     SetError(SKINERR_NONE);
     return TRUE;
 }
@@ -397,6 +410,7 @@ void WINAPI ExitSkinLibrary(void) {
     EngineState& s = E();
     std::unique_lock<std::recursive_mutex> lock(LibraryLock());
     if (!s.started.load()) return;
+    t_part.started = false;
     const DWORD tid = GetCurrentThreadId();
     HHOOK callWnd = nullptr, keyboard = nullptr;
     bool last = false;
@@ -425,13 +439,20 @@ void WINAPI ExitSkinLibrary(void) {
         accelerators.swap(s.accelerators);
         s.notices.clear();
     }
+    std::list<HWND> barred;
     {
         std::lock_guard<std::mutex> g(s.scrollBarLock);
-        s.scrollBarWindows.clear();
+        barred.swap(s.scrollBarWindows);
     }
-    // Detaching the skins is done on the threads that own their windows; one of them may be
-    // waiting for the library lock right now, and would never answer while it is held.
+    // Detaching the skins and the skinned bars is done on the threads that own their windows;
+    // one of them may be waiting for the library lock right now, and would never answer while it
+    // is held.
     lock.unlock();
+    // Bars left skinned would go on answering from a record that nothing keeps up to date.
+    if (const SkinScrollBarService* sb = g_scrollBars)
+        if (sb->uninitialize)
+            for (HWND hwnd : barred)
+                if (IsWindow(hwnd)) sb->uninitialize(hwnd);
     CSkinManager::Instance().Cleanup();
 }
 
