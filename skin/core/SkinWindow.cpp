@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <strings.h>
 #include <vector>
 
@@ -23,7 +24,10 @@ const char kObjectProp[] = "OBJECT";
 const char kPassOnProp[] = "SKINPASSON";
 const char kKeepPlainProp[] = "SKINKEEPPLAIN";
 
+// The elements' tooltip and, when it is a skin window, that window, for its holds.
+std::mutex g_tooltipLock;
 ISkinElementTooltip* g_tooltip = nullptr;
+CSkinWindow* g_tooltipWindow = nullptr;
 SkinElementCreator g_elementCreator = nullptr;
 
 int Width(const RECT& r) { return SkinWidth(r); }
@@ -92,15 +96,28 @@ WNDPROC SkinGetWindowProc(HWND hwnd)
 
 // ---- elements -------------------------------------------------------------------------------------
 
-void SetSkinElementTooltip(ISkinElementTooltip* tooltip) { g_tooltip = tooltip; }
-ISkinElementTooltip* GetSkinElementTooltip() { return g_tooltip; }
+void SetSkinElementTooltip(ISkinElementTooltip* tooltip)
+{
+    std::lock_guard<std::mutex> g(g_tooltipLock);
+    g_tooltip = tooltip;
+    g_tooltipWindow = dynamic_cast<CSkinWindow*>(tooltip);
+}
+
+CElementTooltipRef::CElementTooltipRef()
+{
+    std::lock_guard<std::mutex> g(g_tooltipLock);
+    m_tip = g_tooltip;
+    if (g_tooltipWindow)
+        m_hold.emplace(g_tooltipWindow);
+}
 void SetSkinElementCreator(SkinElementCreator creator) { g_elementCreator = creator; }
 
 CSkinElement::~CSkinElement()
 {
     // The tooltip must not keep pointing at an element that is gone.
-    if (g_tooltip && g_tooltip->GetOwner() == this)
-        g_tooltip->SetOwner(nullptr);
+    const CElementTooltipRef tooltip;
+    if (tooltip && tooltip->GetOwner() == this)
+        tooltip->SetOwner(nullptr);
 }
 
 CSkinObject* CSkinElement::SetSkinObject(CSkinObject* object)
@@ -126,17 +143,19 @@ CSkinObject* CSkinElement::FindTooltipObject()
 
 void CSkinElement::HideTooltip()
 {
-    if (g_tooltip && g_tooltip->GetOwner() == this)
-        g_tooltip->Hide();
+    const CElementTooltipRef tooltip;
+    if (tooltip && tooltip->GetOwner() == this)
+        tooltip->Hide();
 }
 
 void CSkinElement::ShowTooltip()
 {
-    if (m_strName.empty() || !g_tooltip)
+    const CElementTooltipRef tooltip;
+    if (m_strName.empty() || !tooltip)
         return;
-    g_tooltip->SetSkinObject(FindTooltipObject());
-    g_tooltip->SetOwner(this);
-    g_tooltip->ShowDelayed(GetTooltipText().c_str());
+    tooltip->SetSkinObject(FindTooltipObject());
+    tooltip->SetOwner(this);
+    tooltip->ShowDelayed(GetTooltipText().c_str());
 }
 
 const char* CSkinElement::GetObjectName() const { return m_pSkinObject ? m_pSkinObject->GetName() : nullptr; }

@@ -47,7 +47,8 @@ private:
 // The tooltip's window, when the installed tooltip is a window of the engine's.
 HWND TooltipWindow()
 {
-    auto* tip = dynamic_cast<CSkinWindow*>(GetSkinElementTooltip());
+    const CElementTooltipRef held;
+    auto* tip = dynamic_cast<CSkinWindow*>(held.get());
     return tip ? tip->GetHwnd() : nullptr;
 }
 
