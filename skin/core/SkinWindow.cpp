@@ -647,9 +647,15 @@ bool CSkinWindow::SkinChildControl(HWND child, CSkinObject* windowObject)
         return true;
     }
     CSkinWindow* skinner = it->second;
-    if (skinner && (skinner->GetHwnd() == child || skinner->IsBeingAttached()) &&
-        manager.FindSkinWindow(child) == skinner) {
-        const Hold hold(skinner);
+    std::optional<Hold> hold;
+    if (skinner && (skinner->GetHwnd() == child || skinner->IsBeingAttached())) {
+        // Held from under the lock while the map still holds it, as CHeldSkin does.
+        manager.Lock();
+        if (manager.FindSkinWindow(child) == skinner)
+            hold.emplace(skinner);
+        manager.Unlock();
+    }
+    if (hold) {
         skinner->SetSkinObject(object);
     } else {
         UnlinkChild(child);
