@@ -170,9 +170,12 @@ BOOL InstallApiHooks(void* const replacements[kApiHookCount]) {
         for (int i = 0; i < kApiHookCount; ++i) {
             if (!s.system[i]) continue;
             s.stubs[i] = CreateCodePatchStub(s.system[i]);
-            if (!s.stubs[i]) continue;
-            g_callThrough[i] = s.stubs[i];  // published before the entry leads to the replacement
-            s.active[i] = InstallCodePatch(s.stubs[i], replacements[i]) != FALSE;
+            // The stub is written whole before any thread is handed it (a caller already on its
+            // way through a half-written stub crashes), and handed out before the entry leads to
+            // the replacement, which calls through it.
+            if (!s.stubs[i] || !PrepareCodePatch(s.stubs[i], replacements[i])) continue;
+            g_callThrough[i] = s.stubs[i];
+            s.active[i] = ActivateCodePatch(s.stubs[i]) != FALSE;
         }
         return TRUE;
     }

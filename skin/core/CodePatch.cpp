@@ -262,7 +262,7 @@ void FreeCodePatchStub(uint8_t* stub) {
     }
 }
 
-BOOL InstallCodePatch(void* stubArg, void* replacement) {
+BOOL PrepareCodePatch(void* stubArg, void* replacement) {
     if (!stubArg || !replacement) return FALSE;
     uint8_t* stub = FollowThunk(static_cast<uint8_t*>(stubArg));
     if (!IsUnpatchedStub(stub)) return FALSE;
@@ -289,17 +289,38 @@ BOOL InstallCodePatch(void* stubArg, void* replacement) {
     memcpy(image + kRelayOffset, relayHead, 6);
     memcpy(image + kRelayOffset + 6, &replacement, 8);
 
-    int64_t toRelay = int64_t(reinterpret_cast<uintptr_t>(stub + kRelayOffset) -
-                              reinterpret_cast<uintptr_t>(patchAt + kJumpSize));
+    const int64_t toRelay = int64_t(reinterpret_cast<uintptr_t>(stub + kRelayOffset) -
+                                    reinterpret_cast<uintptr_t>(patchAt + kJumpSize));
     if (toRelay < INT32_MIN || toRelay > INT32_MAX) return FALSE;
-    uint8_t jump[kJumpSize] = {0xE9};
-    int32_t rel32 = int32_t(toRelay);
-    memcpy(jump + 1, &rel32, 4);
+    return WriteProtectedMemory(stub, image, sizeof(image)) ? TRUE : FALSE;
+}
 
+BOOL ActivateCodePatch(void* stubArg) {
+    uint8_t* stub = stubArg ? FollowThunk(static_cast<uint8_t*>(stubArg)) : nullptr;
+    if (!stub) return FALSE;
+    const size_t moved = stub[kMovedIndex], emitted = stub[kEmittedIndex];
+    if (moved < kJumpSize || moved > kCodePatchMaxMoved || emitted + kJumpSize > kEmittedIndex ||
+        stub[emitted] != 0xE9 || stub[kRelayOffset] != 0xFF || stub[kRelayOffset + 1] != 0x25)
+        return FALSE;
+    int32_t rel;
+    memcpy(&rel, stub + emitted + 1, 4);
+    uint8_t* patchAt = stub + emitted + kJumpSize + rel - moved;
+    // Only an entry that still holds the bytes the stub moved is redirected.
+    if (memcmp(patchAt, stub + kSavedOffset, moved) != 0) return FALSE;
+    uint8_t jump[kJumpSize] = {0xE9};
+    const int32_t rel32 = int32_t(int64_t(reinterpret_cast<uintptr_t>(stub + kRelayOffset) -
+                                          reinterpret_cast<uintptr_t>(patchAt + kJumpSize)));
+    memcpy(jump + 1, &rel32, 4);
+    return WriteEntryJump(patchAt, jump) ? TRUE : FALSE;
+}
+
+BOOL InstallCodePatch(void* stubArg, void* replacement) {
+    if (!stubArg || !replacement) return FALSE;
+    uint8_t* stub = FollowThunk(static_cast<uint8_t*>(stubArg));
     uint8_t original[kCodePatchSlotSize];
     memcpy(original, stub, sizeof(original));
-    if (!WriteProtectedMemory(stub, image, sizeof(image))) return FALSE;
-    if (!WriteEntryJump(patchAt, jump)) {
+    if (!PrepareCodePatch(stub, replacement)) return FALSE;
+    if (!ActivateCodePatch(stub)) {
         WriteProtectedMemory(stub, original, sizeof(original));
         return FALSE;
     }

@@ -32,6 +32,14 @@ void FreeCodePatchStub(uint8_t* stub);
 // entry jump to `replacement`. False (nothing changed) when the stub is not an unpatched stub or
 // the entry cannot be moved.
 BOOL InstallCodePatch(void* stub, void* replacement);
+// The two steps of InstallCodePatch, for a stub that other threads may be handed in between.
+// Preparing moves the entry's first instructions into the stub and sets the relay up; the entry
+// is not touched, and calling the stub still calls the function (the moved instructions, then
+// the rest of the function). Activating makes the entry jump to the replacement. Neither undoes
+// the other on failure: a prepared stub that could not be activated stays a way into the
+// function, and is left as it is.
+BOOL PrepareCodePatch(void* stub, void* replacement);
+BOOL ActivateCodePatch(void* stub);
 // Restores the entry exactly and returns the stub to its unpatched form. On failure the thread's
 // last error is 6 (stub not patched), 9 (entry no longer starts with a jump), 12 (the entry's
 // jump leads elsewhere) or 13 (the restored bytes do not match). With `keepStub` the stub and

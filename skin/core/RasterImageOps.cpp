@@ -164,8 +164,9 @@ bool CRasterImage::Crop(LONG left, LONG top, LONG right, LONG bottom, CRasterIma
     tmp.SetPalette(GetPalette(), m_header.biClrUsed);
     tmp.m_info.keyIndex = m_info.keyIndex;
     tmp.m_info.keyColor = m_info.keyColor;
+    // No progress is written here: with a destination the source is only read, and every thread
+    // that paints a skin cuts parts out of the same pictures at once.
     for (LONG i = 0; i < nh; ++i) {
-        m_info.progress = (LONG)(100LL * i / endY);
         if (m_header.biBitCount == 8 || m_header.biBitCount == 24) {
             const size_t bytesPerPixel = m_header.biBitCount / 8;
             std::memcpy(tmp.GetBits(i), GetBits(startY + i) + bytesPerPixel * left,

@@ -32,6 +32,18 @@ constexpr size_t kDialogSkinNameSize = 51;
 
 thread_local int t_lastError = 0;
 
+// A thread that ends without ExitSkinLibrary ends its part of the engine as it would: the window
+// system takes its hooks away, and its entries must neither keep the engine started for good nor
+// be found by a later thread given the same id. Made after the thread's hooks, so it goes before
+// the thread's message queue. The process's main thread ending is the process's end: left alone.
+struct ThreadPart {
+    bool started = false;
+    ~ThreadPart() {
+        if (started && GetCurrentThreadId() != GetCurrentProcessId()) ExitSkinLibrary();
+    }
+};
+thread_local ThreadPart t_part;
+
 // Start-up and shut-down. Never destroyed, so a public function called after the last shut-down
 // (or during exit) still finds a usable lock. Held only while the calling thread works on its
 // own: never while a message goes to another thread's window or another thread is waited for.
@@ -260,7 +272,18 @@ BOOL ApplyLoadedSkin(std::unique_ptr<CSkinFile> file) {
     return result;
 }
 
-CSkinWindow* FindSkin(HWND hwnd) { return hwnd ? CSkinManager::Instance().FindSkinWindow(hwnd) : nullptr; }
+
+// Work that changes a window runs on the window's thread: at once for the caller's own window,
+// else handed to that thread's hook. A thread that never started the engine (or ended it) has
+// nothing to take the work, and its window cannot be subclassed soundly from here while its own
+// thread runs its procedure: the engine is not started there (error 19).
+bool OnStartedThread(HWND hwnd) {
+    if (!IsWindow(hwnd)) return true;  // the call fails on its own
+    const DWORD tid = GetWindowThreadProcessId(hwnd, nullptr);
+    if (tid == GetCurrentThreadId() || SkinEngine::GetCallWndProcHook(tid)) return true;
+    SetError(SKINERR_NOT_STARTED);
+    return false;
+}
 
 }  // namespace
 
@@ -378,6 +401,7 @@ BOOL WINAPI InitSkinLibrary(HINSTANCE instance) {
         std::lock_guard<std::mutex> g(s.hookLock);
         s.keyboardHooks[tid] = h;
     }
+    t_part.started = true;
     SetError(SKINERR_NONE);
     return TRUE;
 }
@@ -386,6 +410,7 @@ void WINAPI ExitSkinLibrary(void) {
     EngineState& s = E();
     std::unique_lock<std::recursive_mutex> lock(LibraryLock());
     if (!s.started.load()) return;
+    t_part.started = false;
     const DWORD tid = GetCurrentThreadId();
     HHOOK callWnd = nullptr, keyboard = nullptr;
     bool last = false;
@@ -414,13 +439,20 @@ void WINAPI ExitSkinLibrary(void) {
         accelerators.swap(s.accelerators);
         s.notices.clear();
     }
+    std::list<HWND> barred;
     {
         std::lock_guard<std::mutex> g(s.scrollBarLock);
-        s.scrollBarWindows.clear();
+        barred.swap(s.scrollBarWindows);
     }
-    // Detaching the skins is done on the threads that own their windows; one of them may be
-    // waiting for the library lock right now, and would never answer while it is held.
+    // Detaching the skins and the skinned bars is done on the threads that own their windows;
+    // one of them may be waiting for the library lock right now, and would never answer while it
+    // is held.
     lock.unlock();
+    // Bars left skinned would go on answering from a record that nothing keeps up to date.
+    if (const SkinScrollBarService* sb = g_scrollBars)
+        if (sb->uninitialize)
+            for (HWND hwnd : barred)
+                if (IsWindow(hwnd)) sb->uninitialize(hwnd);
     CSkinManager::Instance().Cleanup();
 }
 
@@ -468,17 +500,17 @@ BOOL WINAPI GetSkinLibraryVersion(char* buffer) {
 // --- windows -----------------------------------------------------------------------------------------
 
 BOOL WINAPI SetWindowSkin(HWND hwnd, const char* objectName) {
-    if (!CheckStarted()) return FALSE;
+    if (!CheckStarted() || !OnStartedThread(hwnd)) return FALSE;
     return CSkinManager::Instance().AttachFrameSkin(hwnd, objectName);
 }
 
 BOOL WINAPI SetDialogWindowSkin(HWND hwnd, const char* objectName) {
-    if (!CheckStarted()) return FALSE;
+    if (!CheckStarted() || !OnStartedThread(hwnd)) return FALSE;
     return CSkinManager::Instance().AttachWindowSkin(hwnd, objectName);
 }
 
 BOOL WINAPI SetSingleDialogSkin(HWND hwnd, const char* objectName) {
-    if (!CheckStarted()) return FALSE;
+    if (!CheckStarted() || !OnStartedThread(hwnd)) return FALSE;
     return CSkinManager::Instance().AttachDialogSkin(hwnd, objectName);
 }
 
@@ -504,7 +536,7 @@ BOOL WINAPI ClearDialogSkin(void) {
 }
 
 BOOL WINAPI SkinControlWindow(HWND hwnd, const char* objectName, const char* parentObjectName) {
-    if (!CheckStarted()) return FALSE;
+    if (!CheckStarted() || !OnStartedThread(hwnd)) return FALSE;
     if (!CSkinManager::Instance().CreateControlSkin(hwnd, objectName, parentObjectName)) {
         SetError(SKINERR_NOT_FOUND);
         return FALSE;
@@ -517,6 +549,7 @@ BOOL WINAPI SetWindowScrollBarSkin(HWND hwnd, int bar) {
     const int osClass = E().osClass.load();
     // Systems whose scroll bars are never intercepted keep their own.
     if (osClass == 0 || osClass == 1) return TRUE;
+    if (!OnStartedThread(hwnd)) return FALSE;
     const SkinScrollBarService* sb = g_scrollBars;
     // The service attaches the bars on the window's own thread; no lock is held meanwhile.
     if (!sb || !sb->initialize || !sb->initialize(hwnd)) {
@@ -577,7 +610,7 @@ BOOL WINAPI RemoveSkinChangeNotify(HWND hwnd) {
 }
 
 HMENU WINAPI GetSkinWindowMenu(HWND hwnd) {
-    CSkinWindow* skin = FindSkin(hwnd);
+    const CHeldSkin skin(hwnd);
     if (!skin) {
         SetError(SKINERR_NOT_FOUND);
         return nullptr;
@@ -586,7 +619,7 @@ HMENU WINAPI GetSkinWindowMenu(HWND hwnd) {
 }
 
 BOOL WINAPI SetSkinWindowMenu(HWND hwnd, HMENU menu) {
-    CSkinWindow* skin = FindSkin(hwnd);
+    const CHeldSkin skin(hwnd);
     if (!skin) {
         SetError(SKINERR_NOT_FOUND);
         return FALSE;
@@ -595,7 +628,7 @@ BOOL WINAPI SetSkinWindowMenu(HWND hwnd, HMENU menu) {
 }
 
 BOOL WINAPI SetWindowSkinName(HWND hwnd, const char* name) {
-    CSkinWindow* skin = FindSkin(hwnd);
+    const CHeldSkin skin(hwnd);
     if (!skin) {
         SetError(SKINERR_NOT_FOUND);
         return FALSE;
@@ -606,7 +639,7 @@ BOOL WINAPI SetWindowSkinName(HWND hwnd, const char* name) {
 
 BOOL WINAPI SetWindowMenuParams(HWND hwnd, DWORD_PTR p1, DWORD_PTR p2, DWORD_PTR p3, DWORD_PTR p4,
                                 DWORD_PTR p5) {
-    CSkinWindow* skin = FindSkin(hwnd);
+    const CHeldSkin skin(hwnd);
     if (!skin) {
         SetError(SKINERR_NOT_FOUND);
         return FALSE;
@@ -618,12 +651,12 @@ BOOL WINAPI SetWindowMenuParams(HWND hwnd, DWORD_PTR p1, DWORD_PTR p2, DWORD_PTR
 
 BOOL WINAPI GetType45WindowMargins(HWND hwnd, RECT* margins) {
     if (!CheckStarted()) return FALSE;
-    CSkinWindow* skin = FindSkin(hwnd);
+    const CHeldSkin skin(hwnd);
     if (!skin || skin->GetObjectType() != SKIN_TYPE45 || !margins) {
         SetError(SKINERR_NOT_FOUND);
         return FALSE;
     }
-    auto* type45 = dynamic_cast<ISkinType45Window*>(skin);
+    auto* type45 = dynamic_cast<ISkinType45Window*>(skin.get());
     if (!type45) {
         SetError(SKINERR_NOT_SUPPORTED);
         return FALSE;

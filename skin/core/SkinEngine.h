@@ -9,25 +9,34 @@
 // worker, so the engine always meets more than one thread:
 // - From any thread: InitSkinLibrary and ExitSkinLibrary (each thread starts and ends its own
 //   hooks; whichever thread ends last tears the engine down, and a later start-up on any thread
-//   works), the skin files (LoadSkinFile, LoadSkinFromResource), the dialog skin name, the
-//   skin-change notices, accelerator copies, the named objects and their handles, image lists,
-//   bitmaps, transparency and system colours, the tooltip functions (the tip does the work on
-//   its own thread), and the intercepted scroll-bar and colour functions.
+//   works; a thread that ends without ExitSkinLibrary ends its part as the call would, unless it
+//   is the process's main thread), the skin files (LoadSkinFile, LoadSkinFromResource), the
+//   dialog skin name, the skin-change notices, accelerator copies, the named objects and their
+//   handles, image lists, bitmaps, transparency and system colours, the tooltip functions (the
+//   tip does the work on its own thread, and stays until the last call into it returns), and
+//   the intercepted scroll-bar and colour functions.
 // - From any thread, carried out on the window's own thread while the caller waits and answers
 //   what is sent to itself: attaching and removing a window's skin (SetWindowSkin,
 //   SetDialogWindowSkin, SetSingleDialogSkin, RemoveWindowSkin, SkinControlWindow), skinning and
 //   unskinning its scroll bars, and the scroll-bar functions for a window whose bars are skinned.
-//   A skin change reaches every skinned window on that window's thread the same way; a thread
-//   that never answers messages holds such a call up, as a sent message would be.
+//   The work is taken there by the thread's hook or by the skinned window's procedure, so a
+//   window of a thread that never started the engine (or ended it) cannot be given a skin or
+//   skinned bars from another thread: those calls fail with SKINERR_NOT_STARTED. A skin change
+//   reaches every skinned window on that window's thread the same way; a thread that never
+//   answers messages holds such a call up, as a sent message would be.
 // - On the window's own thread only: the functions over a window's skin and its frame elements
 //   (menus, names, menu parameters, margins, caption buttons and texts, ShowSkinElement), and
 //   TrackSkinPopupMenu(Ex), whose loop runs on the calling thread for an owner of that thread.
+//   They hold the skin they find, so another thread's clean-up frees it only after they return.
 // Locks, each held for what it guards alone: the library lock (start-up and shut-down), the hook
 // maps' lock, the state lock (dialog skin name, notices, accelerator copies), the scroll-bar list's
-// lock, the skin manager's lock (SkinManager.h) and each skin file's own. None is held while a
-// message goes to another thread's window or another thread is waited for, so no thread can wait
-// for a lock that a thread waiting on it holds. A skin file is freed only when nothing holds it and
-// no skin code runs on any thread; a skin only when the last call into it has returned.
+// lock, the skin manager's lock (SkinManager.h), each skin file's own, the scroll-bar records'
+// (ScrollBarSkin.cpp), the API hooks' (ApiHook.cpp) and the tooltip's two (the engine's tip, the
+// elements' tooltip). None is held while a message goes to another thread's window or another
+// thread is waited for, so no thread can wait for a lock that a thread waiting on it holds. A skin
+// file is freed only when nothing holds it and no skin code runs on any thread; a skin only when
+// the last call into it has returned. The last shut-down takes every skin and every skinned
+// scroll bar away, each on its window's thread, with the library lock let go.
 #pragma once
 
 #include <windows.h>

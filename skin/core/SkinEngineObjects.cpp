@@ -20,7 +20,6 @@ using SkinEngineInternal::CheckStarted;
 
 void SetError(int code) { SkinEngine::SetThreadError(code); }
 
-CSkinWindow* FindSkin(HWND hwnd) { return hwnd ? CSkinManager::Instance().FindSkinWindow(hwnd) : nullptr; }
 
 // The first element of the window's skin whose skin object has this name (and this type,
 // unless type is 0).
@@ -35,11 +34,10 @@ CSkinElement* FindElement(CSkinWindow* skin, const char* name, int type) {
     return nullptr;
 }
 
-// The window's skin, or error 8.
-CSkinWindow* RequireSkin(HWND hwnd) {
-    CSkinWindow* skin = FindSkin(hwnd);
-    if (!skin) SetError(SKINERR_NOT_FOUND);
-    return skin;
+// The window's held skin, or error 8.
+CSkinWindow* RequireSkin(const CHeldSkin& held) {
+    if (!held) SetError(SKINERR_NOT_FOUND);
+    return held.get();
 }
 
 CSkinCaptionStaticObject* CaptionStaticOf(CSkinElement* e) {
@@ -155,7 +153,8 @@ extern "C" {
 // --- elements of a skinned window's frame ------------------------------------------------------
 
 BOOL WINAPI EnableSkinCaptionButton(HWND hwnd, const char* name, BOOL enable) {
-    CSkinWindow* skin = RequireSkin(hwnd);
+    const CHeldSkin held(hwnd);
+    CSkinWindow* skin = RequireSkin(held);
     CSkinElement* e = FindElement(skin, name, SKIN_CAPTIONBUTTON);
     auto* button = dynamic_cast<ISkinCaptionButtonElement*>(e);
     if (!button) return FALSE;
@@ -165,7 +164,8 @@ BOOL WINAPI EnableSkinCaptionButton(HWND hwnd, const char* name, BOOL enable) {
 }
 
 BOOL WINAPI GetSkinCaptionButtonState(HWND hwnd, const char* name, int* state) {
-    CSkinWindow* skin = RequireSkin(hwnd);
+    const CHeldSkin held(hwnd);
+    CSkinWindow* skin = RequireSkin(held);
     auto* button = dynamic_cast<ISkinCaptionButtonElement*>(FindElement(skin, name, SKIN_CAPTIONBUTTON));
     if (!button || !state) return FALSE;
     *state = button->GetDrawState();
@@ -173,7 +173,8 @@ BOOL WINAPI GetSkinCaptionButtonState(HWND hwnd, const char* name, int* state) {
 }
 
 BOOL WINAPI SetSkinCaptionButtonState(HWND hwnd, const char* name, int state) {
-    CSkinWindow* skin = RequireSkin(hwnd);
+    const CHeldSkin held(hwnd);
+    CSkinWindow* skin = RequireSkin(held);
     CSkinElement* e = FindElement(skin, name, SKIN_CAPTIONBUTTON);
     auto* button = dynamic_cast<ISkinCaptionButtonElement*>(e);
     if (!button) return FALSE;
@@ -185,14 +186,16 @@ BOOL WINAPI SetSkinCaptionButtonState(HWND hwnd, const char* name, int state) {
 }
 
 BOOL WINAPI SetSkinCaptionButtonName(HWND hwnd, const char* name, const char* newName) {
-    CSkinElement* e = FindElement(FindSkin(hwnd), name, SKIN_CAPTIONBUTTON);
+    const CHeldSkin held(hwnd);
+    CSkinElement* e = FindElement(held.get(), name, SKIN_CAPTIONBUTTON);
     if (!e) return FALSE;
     e->SetName(newName);
     return TRUE;
 }
 
 BOOL WINAPI RedrawSkinCaptionText(HWND hwnd, const char* name) {
-    CSkinWindow* skin = RequireSkin(hwnd);
+    const CHeldSkin held(hwnd);
+    CSkinWindow* skin = RequireSkin(held);
     auto* frame = dynamic_cast<ISkinFrameElement*>(FindElement(skin, name, SKIN_CAPTIONSTATIC));
     if (!frame) return FALSE;
     RECT rc;
@@ -208,7 +211,8 @@ BOOL WINAPI RedrawSkinCaptionText(HWND hwnd, const char* name) {
 
 BOOL WINAPI ShowSkinElement(HWND hwnd, const char* name, BOOL show) {
     if (!CheckStarted()) return FALSE;
-    CSkinWindow* skin = RequireSkin(hwnd);
+    const CHeldSkin held(hwnd);
+    CSkinWindow* skin = RequireSkin(held);
     auto* frame = dynamic_cast<ISkinFrameElement*>(FindElement(skin, name, 0));
     if (!frame) return FALSE;
     frame->SetVisible(show != FALSE);
@@ -218,7 +222,8 @@ BOOL WINAPI ShowSkinElement(HWND hwnd, const char* name, BOOL show) {
 
 BOOL WINAPI SetSkinCaptionText(HWND hwnd, const char* name, const char* text) {
     if (!CheckStarted()) return FALSE;
-    CSkinWindow* skin = RequireSkin(hwnd);
+    const CHeldSkin held(hwnd);
+    CSkinWindow* skin = RequireSkin(held);
     CSkinElement* e = FindElement(skin, name, 0);
     CSkinCaptionStaticObject* object = CaptionStaticOf(e);
     if (!object) return FALSE;
@@ -232,7 +237,8 @@ BOOL WINAPI SetSkinCaptionText(HWND hwnd, const char* name, const char* text) {
 
 int WINAPI GetSkinCaptionText(HWND hwnd, const char* name, char* buffer, int size) {
     if (!CheckStarted()) return 0;
-    CSkinWindow* skin = RequireSkin(hwnd);
+    const CHeldSkin held(hwnd);
+    CSkinWindow* skin = RequireSkin(held);
     CSkinCaptionStaticObject* object = CaptionStaticOf(FindElement(skin, name, 0));
     if (!object || !buffer || size <= 0) return 0;
     const int length = int(strnlen(object->m_szText, sizeof object->m_szText));

@@ -119,10 +119,8 @@ LRESULT CALLBACK CallWndProcHookProc(int code, WPARAM wParam, LPARAM lParam)
                         // thread waits inside the creation meanwhile, so the new window is
                         // quiet while it is subclassed.
                         SkinRunOnWindowThread(host, [&] {
-                            if (CSkinWindow* ancestor = manager.FindSkinWindow(host)) {
-                                const CSkinWindow::Hold hold(ancestor);
+                            if (const CHeldSkin ancestor(host); ancestor)
                                 ancestor->SkinChildControl(hwnd, ancestor->GetSkinObject());
-                            }
                         });
                     } else if (std::strcmp(name, "ToolbarWindow32") == 0 && IsFloatingToolBar(parent)) {
                         manager.AttachFloatingToolBar(hwnd);
@@ -144,20 +142,19 @@ LRESULT CALLBACK KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam)
     if (code != HC_ACTION)
         return CallNextHookEx(hook, code, wParam, lParam);
 
-    CSkinManager& manager = CSkinManager::Instance();
     const int key = int(wParam);
     const DWORD data = DWORD(lParam);
     HWND active = GetActiveWindow();
     HWND target = active;
-    CSkinWindow* skin = manager.FindSkinWindow(active);
     bool activeIsPopup = false;
     char name[101];
     if (ClassNameOf(active, name) && strcasecmp(name, "QuorventaPopupMenuWnd") == 0 && GetPropA(active, "this")) {
         activeIsPopup = true;
         HWND owner = GetWindow(active, GW_OWNER);
         target = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
-        skin = target ? manager.FindSkinWindow(target) : nullptr;
     }
+    // Held while the hook asks it: another thread may take the skin away meanwhile.
+    const CHeldSkin skin(target);
 
     // Accelerators whose menu command is disabled never reach the window.
     if (!(data & 0x80000000u) && skin && target) {

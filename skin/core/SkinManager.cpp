@@ -613,18 +613,21 @@ int CSkinManager::ApplySkinToAllWindows(CSkinFile* file)
 void CSkinManager::Cleanup()
 {
     CSkinFile* old;
+    unsigned generation;
     {
         std::lock_guard<std::recursive_mutex> g(m_lock);
         old = m_pSkinFile;
         m_pSkinFile = new CSkinFile;
         // A change still under way stops here.
-        ++m_nGeneration;
+        generation = ++m_nGeneration;
         m_elementHandles.clear();
     }
     // Each skin lets go of its window on the window's own thread, then goes. Skins attached
     // meanwhile (a window's answer made one) go in a further round; with no skin file left,
-    // none is attached after that.
-    for (int round = 0; round < 8; ++round) {
+    // none is attached after that. A newer change begun meanwhile (a window's answer, or a
+    // start-up on another thread after this last shut-down) owns the skins attached since:
+    // they are left to it.
+    for (int round = 0; round < 8 && (round == 0 || !IsOvertaken(generation)); ++round) {
         std::vector<std::pair<HWND, CSkinWindow*>> windows;
         {
             std::lock_guard<std::recursive_mutex> g(m_lock);

@@ -60,6 +60,8 @@ public:
     // window whose child the control is, if any.
     static CSkinWindow* CreateControlSkinner(int type, CSkinWindow* owner = nullptr);
 
+    // The mapped skin, bare: another thread may free it once the lock is let go. Code that
+    // goes on to use it takes it through CHeldSkin (SkinWindow.h), or holds the lock meanwhile.
     CSkinWindow* FindSkinWindow(HWND hwnd);
     BOOL AttachFrameSkin(HWND hwnd, const char* name);
     BOOL AttachWindowSkin(HWND hwnd, const char* name);
@@ -84,7 +86,8 @@ public:
     // as skin code (Busy, a skin's hold): another thread may replace it at any moment.
     CSkinFile* GetSkinFile();
     // Every skin detached and deleted, the file replaced by an empty one; a change under way
-    // stops handing out objects. Safe from any thread.
+    // stops handing out objects. A change begun meanwhile wins: the skins attached since stay.
+    // Safe from any thread.
     void Cleanup();
 
     // Named objects handed out as handles (FindSkinElement): an object of the current file, now

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <strings.h>
 #include <vector>
 
@@ -23,7 +24,10 @@ const char kObjectProp[] = "OBJECT";
 const char kPassOnProp[] = "SKINPASSON";
 const char kKeepPlainProp[] = "SKINKEEPPLAIN";
 
+// The elements' tooltip and, when it is a skin window, that window, for its holds.
+std::mutex g_tooltipLock;
 ISkinElementTooltip* g_tooltip = nullptr;
+CSkinWindow* g_tooltipWindow = nullptr;
 SkinElementCreator g_elementCreator = nullptr;
 
 int Width(const RECT& r) { return SkinWidth(r); }
@@ -92,15 +96,28 @@ WNDPROC SkinGetWindowProc(HWND hwnd)
 
 // ---- elements -------------------------------------------------------------------------------------
 
-void SetSkinElementTooltip(ISkinElementTooltip* tooltip) { g_tooltip = tooltip; }
-ISkinElementTooltip* GetSkinElementTooltip() { return g_tooltip; }
+void SetSkinElementTooltip(ISkinElementTooltip* tooltip)
+{
+    std::lock_guard<std::mutex> g(g_tooltipLock);
+    g_tooltip = tooltip;
+    g_tooltipWindow = dynamic_cast<CSkinWindow*>(tooltip);
+}
+
+CElementTooltipRef::CElementTooltipRef()
+{
+    std::lock_guard<std::mutex> g(g_tooltipLock);
+    m_tip = g_tooltip;
+    if (g_tooltipWindow)
+        m_hold.emplace(g_tooltipWindow);
+}
 void SetSkinElementCreator(SkinElementCreator creator) { g_elementCreator = creator; }
 
 CSkinElement::~CSkinElement()
 {
     // The tooltip must not keep pointing at an element that is gone.
-    if (g_tooltip && g_tooltip->GetOwner() == this)
-        g_tooltip->SetOwner(nullptr);
+    const CElementTooltipRef tooltip;
+    if (tooltip && tooltip->GetOwner() == this)
+        tooltip->SetOwner(nullptr);
 }
 
 CSkinObject* CSkinElement::SetSkinObject(CSkinObject* object)
@@ -126,17 +143,19 @@ CSkinObject* CSkinElement::FindTooltipObject()
 
 void CSkinElement::HideTooltip()
 {
-    if (g_tooltip && g_tooltip->GetOwner() == this)
-        g_tooltip->Hide();
+    const CElementTooltipRef tooltip;
+    if (tooltip && tooltip->GetOwner() == this)
+        tooltip->Hide();
 }
 
 void CSkinElement::ShowTooltip()
 {
-    if (m_strName.empty() || !g_tooltip)
+    const CElementTooltipRef tooltip;
+    if (m_strName.empty() || !tooltip)
         return;
-    g_tooltip->SetSkinObject(FindTooltipObject());
-    g_tooltip->SetOwner(this);
-    g_tooltip->ShowDelayed(GetTooltipText().c_str());
+    tooltip->SetSkinObject(FindTooltipObject());
+    tooltip->SetOwner(this);
+    tooltip->ShowDelayed(GetTooltipText().c_str());
 }
 
 const char* CSkinElement::GetObjectName() const { return m_pSkinObject ? m_pSkinObject->GetName() : nullptr; }
@@ -211,6 +230,23 @@ CSkinWindow::Hold::~Hold()
 {
     if (m_skin && m_skin->m_holdState.fetch_sub(1) == (kDeletePending | 1))
         m_skin->Release();
+}
+
+CHeldSkin::CHeldSkin(HWND hwnd)
+{
+    if (!hwnd)
+        return;
+    CSkinManager& manager = CSkinManager::Instance();
+    manager.Lock();
+    if (CSkinWindow* skin = manager.FindSkinWindow(hwnd)) {
+        m_hold.emplace(skin);
+        m_skin = skin;
+    }
+    manager.Unlock();
+    if (m_skin && m_skin->GetHwnd() != hwnd) {
+        m_skin = nullptr;
+        m_hold.reset();
+    }
 }
 
 LRESULT CALLBACK CSkinWindow::StaticWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -611,9 +647,15 @@ bool CSkinWindow::SkinChildControl(HWND child, CSkinObject* windowObject)
         return true;
     }
     CSkinWindow* skinner = it->second;
-    if (skinner && (skinner->GetHwnd() == child || skinner->IsBeingAttached()) &&
-        manager.FindSkinWindow(child) == skinner) {
-        const Hold hold(skinner);
+    std::optional<Hold> hold;
+    if (skinner && (skinner->GetHwnd() == child || skinner->IsBeingAttached())) {
+        // Held from under the lock while the map still holds it, as CHeldSkin does.
+        manager.Lock();
+        if (manager.FindSkinWindow(child) == skinner)
+            hold.emplace(skinner);
+        manager.Unlock();
+    }
+    if (hold) {
         skinner->SetSkinObject(object);
     } else {
         UnlinkChild(child);
@@ -1199,7 +1241,7 @@ void CSkinWindow::DrawChildBackground(HDC target, HWND child, HDC source)
 
 LRESULT CSkinWindow::OnCtlColorStatic(HDC hdc, HWND child)
 {
-    CSkinWindow* skin = CSkinManager::Instance().FindSkinWindow(child);
+    const CHeldSkin skin(child);
     if (!skin) {
         SetBkMode(hdc, TRANSPARENT);
         return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
@@ -1213,8 +1255,8 @@ LRESULT CSkinWindow::OnCtlColorStatic(HDC hdc, HWND child)
 
 LRESULT CSkinWindow::ChildEditColors(UINT msg, HDC hdc, HWND child)
 {
-    CSkinWindow* skin = child && child != m_hWnd ? CSkinManager::Instance().FindSkinWindow(child) : nullptr;
-    auto* colors = skin && skin->GetObjectType() == SKIN_EDIT ? dynamic_cast<ISkinControlColors*>(skin) : nullptr;
+    const CHeldSkin skin(child && child != m_hWnd ? child : nullptr);
+    auto* colors = skin && skin->GetObjectType() == SKIN_EDIT ? dynamic_cast<ISkinControlColors*>(skin.get()) : nullptr;
     return colors ? reinterpret_cast<LRESULT>(colors->OnParentCtlColor(msg, hdc)) : 0;
 }
 

@@ -12,6 +12,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "SkinManager.h"
@@ -63,8 +64,10 @@ public:
     virtual void ShowDelayed(const char* text) = 0;
     virtual void Hide() = 0;
 };
+// Elements on any thread use the tooltip while the last shut-down may take it away on another:
+// they reach it through GetSkinElementTooltip (after CSkinWindow below), which holds it for the
+// call when it is one of the engine's windows.
 void SetSkinElementTooltip(ISkinElementTooltip* tooltip);
-ISkinElementTooltip* GetSkinElementTooltip();
 
 // A named thing that draws from a skin object.
 class CSkinElement {
@@ -320,6 +323,43 @@ private:
     enum : unsigned { kHoldCount = 0x3FFFFFFFu, kDeletePending = 0x40000000u, kDeleting = 0x80000000u };
     std::atomic<unsigned> m_holdState{0};
     CSkinWindow* m_pChildHost = nullptr;  // the window whose child-control map holds this skin
+};
+
+// The elements' tooltip for as long as this lives: one that is a skin window is held
+// (CSkinWindow::Hold, begun under the lock of the registration), so that a last shut-down on
+// another thread frees it only once the caller is done. Empty without a tooltip.
+class CElementTooltipRef {
+public:
+    CElementTooltipRef();
+    CElementTooltipRef(const CElementTooltipRef&) = delete;
+    CElementTooltipRef& operator=(const CElementTooltipRef&) = delete;
+    ISkinElementTooltip* get() const { return m_tip; }
+    ISkinElementTooltip* operator->() const { return m_tip; }
+    explicit operator bool() const { return m_tip != nullptr; }
+
+private:
+    std::optional<CSkinWindow::Hold> m_hold;
+    ISkinElementTooltip* m_tip = nullptr;
+};
+inline CElementTooltipRef GetSkinElementTooltip() { return CElementTooltipRef(); }
+
+// A window's skin looked up in the manager's map and held (CSkinWindow::Hold) for as long as this
+// lives, the hold begun under the manager's lock while the map still holds the skin: another
+// thread's clean-up or removal then cannot free the skin under the caller. Empty when the window
+// has no skin, or its skin does not work on it (let go of it, or not attached yet). Asked on the
+// window's thread, which alone attaches and detaches it.
+class CHeldSkin {
+public:
+    explicit CHeldSkin(HWND hwnd);
+    CHeldSkin(const CHeldSkin&) = delete;
+    CHeldSkin& operator=(const CHeldSkin&) = delete;
+    CSkinWindow* get() const { return m_skin; }
+    CSkinWindow* operator->() const { return m_skin; }
+    explicit operator bool() const { return m_skin != nullptr; }
+
+private:
+    std::optional<CSkinWindow::Hold> m_hold;
+    CSkinWindow* m_skin = nullptr;
 };
 
 // Runs fn on the thread that owns the window: at once when that is the calling thread, else

@@ -48,7 +48,7 @@ CSkinTooltip::CSkinTooltip()
 CSkinTooltip::~CSkinTooltip()
 {
     // Gone before the element base's destructor asks the elements' tooltip about its owner.
-    if (GetSkinElementTooltip() == this)
+    if (GetSkinElementTooltip().get() == this)
         SetSkinElementTooltip(nullptr);
     Destroy();
 }
@@ -67,6 +67,7 @@ void CSkinTooltip::Destroy()
     m_bHearsSkinChanges = false;
     if (m_hWnd && IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
     m_hWnd = nullptr;
+    m_window = nullptr;
 }
 
 namespace {
@@ -151,7 +152,10 @@ void CSkinTooltip::OnSkinChanged()
 
 void CSkinTooltip::OnWindowThread(const std::function<void()>& fn)
 {
-    if (!m_hWnd || !SkinRunOnWindowThread(m_hWnd, fn)) fn();
+    if (const HWND window = m_window.load())
+        SkinRunOnWindowThread(window, fn);
+    else if (!m_bHadWindow.load())
+        fn();
 }
 
 void CSkinTooltip::SetAnchor(const POINT* point)
@@ -188,8 +192,8 @@ void CSkinTooltip::ShowAt(const char* text, const POINT* point)
 
 void CSkinTooltip::Hide()
 {
-    if (!m_hWnd) return;
     OnWindowThread([this] {
+        if (!m_hWnd) return;
         ::ShowWindow(m_hWnd, SW_HIDE);
         KillTimer(m_hWnd, kShowTimer);
         KillTimer(m_hWnd, kHideTimer);
@@ -258,10 +262,13 @@ LRESULT CALLBACK CSkinTooltip::TooltipWndProc(HWND hwnd, UINT msg, WPARAM wParam
         if (tip) {
             SetPropA(hwnd, kThisProp, tip);
             tip->m_hWnd = hwnd;
+            tip->m_bHadWindow = true;
+            tip->m_window = hwnd;
         }
     }
     if (auto* tip = static_cast<CSkinTooltip*>(GetPropA(hwnd, kThisProp))) {
-        const CSkinManager::Busy busy;
+        // Held while it answers: a tip closing with its window is freed once the answer is over.
+        const CSkinWindow::Hold hold(tip);
         return tip->WindowProc(msg, wParam, lParam);
     }
     return DefWindowProcA(hwnd, msg, wParam, lParam);
@@ -285,6 +292,7 @@ LRESULT CSkinTooltip::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_NCDESTROY: {
         HWND hwnd = m_hWnd;
         RemovePropA(hwnd, kThisProp);
+        m_window = nullptr;
         m_hWnd = nullptr;
         m_bTracking = FALSE;
         const LRESULT result = DefWindowProcA(hwnd, msg, wParam, lParam);
@@ -293,7 +301,8 @@ LRESULT CSkinTooltip::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
                 std::lock_guard<std::mutex> g(g_closingLock);
                 g_closing.erase(std::remove(g_closing.begin(), g_closing.end(), this), g_closing.end());
             }
-            delete this;
+            // Freed when the last call into it returns: this answer's, or another thread's.
+            CSkinWindow::Destroy(this);
         }
         return result;
     }

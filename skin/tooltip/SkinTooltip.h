@@ -84,11 +84,16 @@ private:
     bool m_bHearsSkinChanges = false;
     bool m_bRegisteringNotice = false;  // the notice that registering sends at once is not a change
     std::atomic<bool> m_bClosing{false};  // CloseOnItsThread: deleted with the window
+    // The window as other threads see it, to hand their work to its thread; a tip whose window
+    // went does nothing more for them, one that never had a window works on the caller's.
+    std::atomic<HWND> m_window{nullptr};
+    std::atomic<bool> m_bHadWindow{false};
     CSkinTooltipObject m_defaultObject;
     CSkinMarkupRenderer m_renderer;
     std::string m_strText;
     RECT m_lastRegionRect{0, 0, 0, 0};
 };
 
-// The process's tooltip while the engine runs, else null.
+// The process's tooltip while the engine runs, else null. Another thread's last shut-down may
+// free it at any time: other threads show and hide it through the engine's functions.
 CSkinTooltip* GetSkinTooltip();

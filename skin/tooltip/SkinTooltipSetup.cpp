@@ -4,6 +4,8 @@
 #include "SkinTooltipSetup.h"
 
 #include <memory>
+#include <mutex>
+#include <optional>
 
 #include "SkinEngineServices.h"
 #include "SkinnerRegistry.h"
@@ -12,43 +14,76 @@
 
 namespace {
 
-std::unique_ptr<CSkinTooltip> g_tooltip;
+// The engine's tip. Any thread shows and hides it while the last shut-down, on any thread, takes
+// it away: each call holds the tip (CSkinWindow::Hold, begun under this lock while the tip is
+// still the engine's), and the tip is freed once the last call into it has returned.
+std::mutex g_lock;
+CSkinTooltip* g_tooltip = nullptr;
+
+class HeldTip {
+public:
+    HeldTip()
+    {
+        std::lock_guard<std::mutex> g(g_lock);
+        if (g_tooltip) {
+            m_hold.emplace(g_tooltip);
+            m_tip = g_tooltip;
+        }
+    }
+    CSkinTooltip* operator->() const { return m_tip; }
+    explicit operator bool() const { return m_tip != nullptr; }
+
+private:
+    std::optional<CSkinWindow::Hold> m_hold;
+    CSkinTooltip* m_tip = nullptr;
+};
 
 HWND CreateTooltip(HINSTANCE instance)
 {
     auto tip = std::make_unique<CSkinTooltip>();
     tip->SetInstanceHandle(instance);
     if (!tip->Create(nullptr)) return nullptr;
-    g_tooltip = std::move(tip);
-    SetSkinElementTooltip(g_tooltip.get());
-    return g_tooltip->GetHwnd();
+    const HWND hwnd = tip->GetHwnd();
+    CSkinTooltip* made = tip.release();
+    {
+        std::lock_guard<std::mutex> g(g_lock);
+        g_tooltip = made;
+    }
+    SetSkinElementTooltip(made);
+    return hwnd;
 }
 
 void DestroyTooltip()
 {
     SetSkinElementTooltip(nullptr);
-    if (!g_tooltip) return;
-    HWND hwnd = g_tooltip->GetHwnd();
+    CSkinTooltip* tip;
+    {
+        std::lock_guard<std::mutex> g(g_lock);
+        tip = g_tooltip;
+        g_tooltip = nullptr;
+    }
+    if (!tip) return;
+    HWND hwnd = tip->GetHwnd();
     if (hwnd && IsWindow(hwnd) && GetWindowThreadProcessId(hwnd, nullptr) != GetCurrentThreadId()) {
         // The last shut-down on another thread than the tip's (the program's worker ends after
         // its window thread): only the window's thread can destroy the window, and it may be
         // waiting for this one, so it is asked without waiting.
-        g_tooltip.release()->CloseOnItsThread();
+        tip->CloseOnItsThread();
         return;
     }
-    g_tooltip->Destroy();
-    g_tooltip.reset();
+    tip->Destroy();
+    CSkinWindow::Destroy(tip);
 }
 
 BOOL ShowTooltipAt(const char* text, const POINT* point)
 {
-    if (g_tooltip) g_tooltip->ShowAt(text, point);
+    if (const HeldTip tip; tip) tip->ShowAt(text, point);
     return TRUE;
 }
 
 void HideTooltip()
 {
-    if (g_tooltip) g_tooltip->Hide();
+    if (const HeldTip tip; tip) tip->Hide();
 }
 
 const SkinTooltipService kService = {&CSkinTooltip::TooltipWndProc, &CreateTooltip, &DestroyTooltip,
@@ -56,7 +91,11 @@ const SkinTooltipService kService = {&CSkinTooltip::TooltipWndProc, &CreateToolt
 
 }  // namespace
 
-CSkinTooltip* GetSkinTooltip() { return g_tooltip.get(); }
+CSkinTooltip* GetSkinTooltip()
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    return g_tooltip;
+}
 
 void InstallSkinTooltip()
 {

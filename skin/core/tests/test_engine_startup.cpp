@@ -164,6 +164,29 @@ TEST_F(StartUp, TheEngineStaysUpWhileTheWorkerOutlivesTheUiThreadsShutDown) {
     worker.join();
 }
 
+TEST_F(StartUp, AThreadThatEndsWithoutItsShutDownLeavesTheEngineToTheOthers) {
+    // Beside a started thread, then alone: its end is its shut-down, the last one the second time.
+    for (bool alone : {false, true}) {
+        SCOPED_TRACE(alone ? "alone" : "beside this thread");
+        if (!alone) {
+            ASSERT_TRUE(InitSkinLibrary(Instance()));
+        }
+        DWORD ended = 0;
+        std::thread worker([&] {
+            EXPECT_TRUE(InitSkinLibrary(Instance()));
+            ended = GetCurrentThreadId();
+        });
+        worker.join();
+        EXPECT_FALSE(CallWndHookOf(ended));
+        EXPECT_FALSE(KeyboardHookOf(ended));
+        EXPECT_EQ(SkinEngine::IsStarted(), !alone);
+        if (!alone) {
+            ExitSkinLibrary();
+            EXPECT_FALSE(SkinEngine::IsStarted());
+        }
+    }
+}
+
 TEST_F(StartUp, AFailedFirstStartUpLeavesNothingRegisteredOrPatched) {
     std::vector<std::vector<uint8_t>> entries;
     for (int i = 0; i < skin::kApiHookCount; ++i) entries.push_back(EntryBytes(i));

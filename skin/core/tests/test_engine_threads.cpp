@@ -169,6 +169,39 @@ TEST_F(Threads, LoadingASkinSizesAnotherThreadsBarsWhileThatThreadAsksAboutThem)
     EXPECT_TRUE(g_records.empty());
 }
 
+// A window of a thread that never started the engine: nothing there takes the work of skinning
+// it, so every call that would attach a skin or skinned bars to it fails as on an engine that is
+// not started, and leaves it as it is.
+TEST_F(Threads, AttachingAWindowOfAThreadThatNeverStartedTheEngineFailsWith19) {
+    SetSkinScrollBarService(&kFakeBars);
+    std::promise<HWND> made;
+    std::atomic<bool> over{false};
+    std::vector<std::future<void>> work;
+    work.push_back(std::async(std::launch::async, [&] {
+        const HWND h = MakeWindow(WS_OVERLAPPEDWINDOW | WS_VSCROLL);
+        made.set_value(h);
+        testwait::Until([&] { return over.load(); }, 20s, Pump);
+        DestroyWindow(h);
+    }));
+    const HWND h = made.get_future().get();
+    const std::function<BOOL()> attaches[] = {
+        [&] { return SetWindowSkin(h, "Frame"); },
+        [&] { return SetDialogWindowSkin(h, nullptr); },
+        [&] { return SetSingleDialogSkin(h, "Frame"); },
+        [&] { return SkinControlWindow(h, "Frame", nullptr); },
+        [&] { return SetWindowScrollBarSkin(h, SB_VERT); },
+    };
+    for (const auto& attach : attaches) {
+        EXPECT_FALSE(attach());
+        EXPECT_EQ(GetSkinLastError(), SKINERR_NOT_STARTED);
+    }
+    EXPECT_EQ(CSkinManager::Instance().FindSkinWindow(h), nullptr);
+    EXPECT_FALSE(FakeHasRecord(h));
+    EXPECT_FALSE(SkinEngine::HasSkinnedScrollBars(h));
+    over = true;
+    FinishOrAbort(work, 20s, "a window of an unstarted thread");
+}
+
 // The window's own procedure runs a message loop of its own (a menu, a drag) when told to,
 // painting its frame meanwhile, until its skin is gone; the skin is taken away from another
 // thread, and the window's thread returns into it. Whichever thread lets go of the skin last
@@ -221,6 +254,46 @@ TEST_F(Threads, TheSkinsAreTakenAwayWhileTheirWindowsThreadIsInsideOneOfThem) {
     FinishOrAbort(work, 20s, "a skin taken away under its window's loop");
     // The window worked on without its skin.
     EXPECT_EQ(g_loops.load(), kRounds);
+}
+
+// The window's own thread asks about its window's skin (its menu, name, caption text) while
+// another thread skins the window, cleans every skin up and loads again: the clean-up detaches
+// the skin there, then frees it here, and the window's thread may have found it in between.
+TEST_F(Threads, AWindowsOwnFunctionsRunWhileAnotherThreadCleansItsSkinUp) {
+    std::atomic<HWND> window{nullptr};
+    std::atomic<bool> stop{false};
+    std::vector<std::future<void>> work;
+    work.push_back(std::async(std::launch::async, [&] {
+        EXPECT_TRUE(InitSkinLibrary(Instance()));
+        const HWND h = MakeWindow();
+        HMENU menu = CreateMenu();
+        window = h;
+        while (!stop) {
+            for (int i = 0; i < 50; ++i) {
+                GetSkinWindowMenu(h);
+                SetWindowSkinName(h, "named");
+                char text[32];
+                GetSkinCaptionText(h, "Caption", text, sizeof text);
+                SetSkinWindowMenu(h, menu);
+            }
+            Pump();
+        }
+        DestroyWindow(h);
+        DestroyMenu(menu);
+        ExitSkinLibrary();
+    }));
+    struct LetGo {
+        std::atomic<bool>& stop;
+        ~LetGo() { stop = true; }
+    } letGo{stop};
+    ASSERT_TRUE(testwait::Until([&] { return window.load() != nullptr; }, 20s));
+    for (int round = 0; round < 150; ++round) {
+        SetWindowSkin(window, "Frame");
+        CSkinManager::Instance().Cleanup();
+        ASSERT_TRUE(LoadSkinFile(path.c_str()));
+    }
+    stop = true;
+    FinishOrAbort(work, 20s, "a window's functions beside a clean-up");
 }
 
 // Reads of the current skin by the public functions, beside a thread that replaces the skin over

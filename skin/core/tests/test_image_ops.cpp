@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -236,6 +238,20 @@ TEST(RasterImageGeometry, CropTakesTopDownRectangles) {
     EXPECT_EQ(Origin(top, 0, 0), std::make_pair(0, 15));  // pixel rows 15 to 19
     EXPECT_EQ(Origin(top, 9, 4), std::make_pair(9, 19));
     EXPECT_EQ(img.GetHeight(), 20u);  // with a destination the source stays
+
+    // With a destination the source is only read: every thread that paints a skin cuts parts
+    // out of the same pictures at once.
+    std::atomic<int> wrong{0};
+    auto cut = [&] {
+        for (int i = 0; i < 200; ++i) {
+            CRasterImage part;
+            if (!img.Crop(2, 3, 8, 9, &part) || Origin(part, 0, 0) != std::make_pair(2, 11)) ++wrong;
+        }
+    };
+    std::thread other(cut);
+    cut();
+    other.join();
+    EXPECT_EQ(wrong.load(), 0);
 
     ASSERT_TRUE(img.Crop(7, 18, 3, 12));  // reversed left/right and top/bottom
     EXPECT_EQ(img.GetWidth(), 4u);

@@ -248,6 +248,47 @@ void ChurnInChild(const char* winver) {
     _exit(failures.empty() ? 0 : 1);
 }
 
+// Under XP, threads that reach the system's behaviour through GetApiHookSystemFunction (as the
+// skin colour and scroll-bar functions do, without passing the patched entry) while the hooks
+// are installed and removed over and over: each must be handed a way in that is whole when it
+// runs, never a stub still being written.
+std::string CallThroughChurn() {
+    Checker check;
+    unsetenv("VELMORA_WINVER");
+    const DWORD realWindow = PlatformGetSysColor()(COLOR_WINDOW);
+    using BrushFn = HBRUSH(WINAPI*)(int);
+    const HBRUSH realBrush = reinterpret_cast<BrushFn>(dlsym(RTLD_DEFAULT, "GetSysColorBrush"))(COLOR_BTNFACE);
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> callers;
+    for (int k = 0; k < 2; ++k)
+        callers.emplace_back([&] {
+            while (!stop) {
+                auto color = reinterpret_cast<GetSysColorFn>(skin::GetApiHookSystemFunction(skin::kHookGetSysColor));
+                auto brush = reinterpret_cast<BrushFn>(skin::GetApiHookSystemFunction(skin::kHookGetSysColorBrush));
+                // A caller handed the entry itself just before the hooks came reaches the
+                // replacement: a right answer too.
+                const HBRUSH b = brush(COLOR_BTNFACE);
+                if (color(COLOR_WINDOW) != realWindow || (b != realBrush && b != BrushMarker())) ++wrong;
+            }
+        });
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int cycle = 0; cycle < 80 && std::chrono::steady_clock::now() < bound; ++cycle) {
+        CHECK(skin::InstallApiHooks(kReplacements));
+        skin::RemoveApiHooks();
+    }
+    stop = true;
+    for (auto& t : callers) t.join();
+    CHECK(wrong == 0);
+    return check.failures;
+}
+
+void CallThroughChurnInChild() {
+    std::string failures = CallThroughChurn();
+    if (!failures.empty()) fprintf(stderr, "%s", failures.c_str());
+    _exit(failures.empty() ? 0 : 1);
+}
+
 class InterceptApiHooks : public ::testing::Test {
 protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
@@ -273,6 +314,10 @@ TEST_F(InterceptApiHooks, Win98HooksComeAndGoWhileOtherThreadsLoadAndCall) {
 
 TEST_F(InterceptApiHooks, XpHooksComeAndGoWhileAnotherThreadCallsThrough) {
     EXPECT_EXIT(ChurnInChild(nullptr), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(InterceptApiHooks, XpCallersOfTheSystemsBehaviourAreNeverHandedAStubBeingWritten) {
+    EXPECT_EXIT(CallThroughChurnInChild(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(InterceptApiHooks, IncompleteReplacementsAreRefused) {

@@ -189,6 +189,42 @@ TEST_F(ApplyTest, CleanupDetachesEverySkinAndLeavesAnEmptySkin)
     EXPECT_FALSE(Manager().AttachFrameSkin(top, nullptr));  // nothing to attach from
 }
 
+// A skin that runs something of the test's when it is detached, before it lets go.
+class DetachingSkin : public CSkinWindow {
+public:
+    void Detach() override
+    {
+        if (auto run = std::move(onDetach))
+            run();
+        CSkinWindow::Detach();
+    }
+    std::function<void()> onDetach;
+};
+
+TEST_F(ApplyTest, ACleanUpLeavesTheSkinsOfANewerChangeAlone)
+{
+    // A clean-up waits on each window's detach. Meanwhile a newer change begins (here from the
+    // detach itself; a start-up on another thread after an older last shut-down does the same):
+    // it loads a skin and skins a window. The clean-up's further rounds must leave that to it.
+    HWND first = Keep(MakeTop());
+    HWND later = Keep(MakeTop());
+    auto* skin = new DetachingSkin;
+    ASSERT_EQ(Manager().RegisterWindow(skin, first), 1);
+    skin->SetSkinObject(Manager().GetSkinFile()->FindObject("Frame"));
+    ASSERT_TRUE(skin->Attach(first));
+    skin->onDetach = [&] {
+        ASSERT_EQ(Manager().ApplySkinToAllWindows(MakeTestSkin().release()), 1);
+        ASSERT_TRUE(Manager().AttachFrameSkin(later, "Frame"));
+    };
+    Manager().Cleanup();
+    EXPECT_EQ(Manager().FindSkinWindow(first), nullptr);
+    CSkinWindow* kept = Manager().FindSkinWindow(later);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->GetHwnd(), later);
+    EXPECT_EQ(kept->GetSkinObject()->GetOwner(), Manager().GetSkinFile());
+    EXPECT_NE(Manager().GetSkinFile()->FindObject("Frame"), nullptr);
+}
+
 // A window living on a thread of its own, with its message loop.
 class WindowThread {
 public:

@@ -198,7 +198,7 @@ int CSkinToolBar::HitButton(POINT clientPoint) const
 void CSkinToolBar::OnMouseMove(LPARAM lParam)
 {
     const int hit = HitButton(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-    ISkinElementTooltip* tip = GetSkinElementTooltip();
+    const CElementTooltipRef tip;
     if (hit < 0 || m_strName.empty()) {
         m_nTipButton = -1;
         HideTooltip();
@@ -222,7 +222,8 @@ std::string CSkinToolBar::GetTooltipText()
     TBBUTTON button{};
     if (hit < 0 || !::SendMessageA(m_hWnd, TB_GETBUTTON, WPARAM(hit), reinterpret_cast<LPARAM>(&button)))
         return std::string();
-    auto* tip = dynamic_cast<CSkinTooltip*>(GetSkinElementTooltip());
+    const CElementTooltipRef held;
+    auto* tip = dynamic_cast<CSkinTooltip*>(held.get());
     return tip ? tip->GetMarkupRenderer().GetResourceStringField(UINT(button.idCommand), 1) : std::string();
 }
 

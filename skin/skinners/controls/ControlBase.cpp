@@ -47,7 +47,8 @@ private:
 // The tooltip's window, when the installed tooltip is a window of the engine's.
 HWND TooltipWindow()
 {
-    auto* tip = dynamic_cast<CSkinWindow*>(GetSkinElementTooltip());
+    const CElementTooltipRef held;
+    auto* tip = dynamic_cast<CSkinWindow*>(held.get());
     return tip ? tip->GetHwnd() : nullptr;
 }
 
@@ -236,8 +237,14 @@ LRESULT CSkinControlBase::OnNcDestroy()
 
 CSkinObject* CSkinControlBase::FindTooltipObject()
 {
-    CSkinWindow* ancestor = m_hWnd ? CSkinManager::Instance().FindSkinnedAncestor(m_hWnd) : nullptr;
-    if (CSkinObject* object = ancestor ? ancestor->GetSkinObject() : nullptr)
+    // Read under the manager's lock: another thread may take the ancestor's skin away. The
+    // object stays while this control's code runs (skin code).
+    CSkinManager& manager = CSkinManager::Instance();
+    manager.Lock();
+    CSkinWindow* ancestor = m_hWnd ? manager.FindSkinnedAncestor(m_hWnd) : nullptr;
+    CSkinObject* ancestorObject = ancestor ? ancestor->GetSkinObject() : nullptr;
+    manager.Unlock();
+    if (CSkinObject* object = ancestorObject)
         for (auto& entry : object->GetChildren())
             if (entry.second->GetType() == SKIN_TOOLTIP)
                 return entry.second.get();

@@ -21,30 +21,45 @@ constexpr DWORD kBarStyles = WS_HSCROLL | WS_VSCROLL;
 // up in the one map, so the map has a lock, held for a look-up or a change of the map alone
 // (never while a message is sent). A record itself is read and changed only on its window's
 // thread: other threads' calls are handed to that thread (see the service at the end), so the
-// record needs no lock, and its window may paint from it as often as it likes.
+// record needs no lock, and its window may paint from it as often as it likes. The window's
+// procedure, and a function that sends the window messages, keeps the record (a shared owner)
+// until it returns: the window's answer may take the bars away or destroy the window.
 std::mutex& RecordsLock()
 {
     static auto* lock = new std::mutex;
     return *lock;
 }
 
-std::map<HWND, std::unique_ptr<SkinSBRecord>>& Records()
+using RecordRef = std::shared_ptr<SkinSBRecord>;
+
+std::map<HWND, RecordRef>& Records()
 {
-    static std::map<HWND, std::unique_ptr<SkinSBRecord>> records;
+    static std::map<HWND, RecordRef> records;
     return records;
 }
 
 // The window's record, released ones included; null without one.
-SkinSBRecord* FindRecord(HWND hwnd)
+RecordRef FindRecord(HWND hwnd)
 {
     std::lock_guard<std::mutex> g(RecordsLock());
     auto it = Records().find(hwnd);
-    return it == Records().end() ? nullptr : it->second.get();
+    return it == Records().end() ? nullptr : it->second;
 }
+
+// The window's working record, kept for the caller (null when released or without one).
+RecordRef KeepRecord(HWND hwnd)
+{
+    std::lock_guard<std::mutex> g(RecordsLock());
+    auto it = Records().find(hwnd);
+    return it == Records().end() || it->second->released ? nullptr : it->second;
+}
+
+// Whether the record still works on the window: its answer to a message may have taken it away.
+bool StillWorks(HWND hwnd, const SkinSBRecord& rec) { return skinsb::RecordOf(hwnd) == &rec; }
 
 void EraseRecord(HWND hwnd)
 {
-    std::unique_ptr<SkinSBRecord> gone;
+    RecordRef gone;
     std::lock_guard<std::mutex> g(RecordsLock());
     auto it = Records().find(hwnd);
     if (it == Records().end())
@@ -138,6 +153,8 @@ LRESULT OnNcCalcSize(HWND hwnd, SkinSBRecord& rec, WPARAM wParam, LPARAM lParam)
     RECT* r = wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0] : reinterpret_cast<RECT*>(lParam);
     const RECT window = *r;
     const LRESULT result = CallWithoutBars(hwnd, rec, WM_NCCALCSIZE, wParam, lParam);
+    if (!StillWorks(hwnd, rec))
+        return result;
     rec.insetLeft = r->left - window.left;
     rec.insetRight = window.right - r->right;
     rec.insetTop = r->top - window.top;
@@ -162,6 +179,8 @@ LRESULT OnNcPaint(HWND hwnd, SkinSBRecord& rec, WPARAM wParam)
 {
     // The frame first, so that the bars lie over whatever the window's own frame painting covers.
     const LRESULT result = CallWithoutBars(hwnd, rec, WM_NCPAINT, wParam, 0);
+    if (!StillWorks(hwnd, rec))
+        return result;
     HDC dc = GetWindowDC(hwnd);
     if (!dc)
         return result;
@@ -311,7 +330,8 @@ LRESULT CALLBACK SkinSBWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
     // Calls from other threads on these bars run here (the service below).
     if (SkinHandleThreadJob(msg, lParam))
         return 1;
-    SkinSBRecord* found = FindRecord(hwnd);
+    // Kept until this message is answered, whatever the answer does to the bars or the window.
+    const RecordRef found = FindRecord(hwnd);
     if (!found)
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     SkinSBRecord& rec = *found;
@@ -381,11 +401,11 @@ bool KeepsOwnIdleBar(HWND hwnd, int bar, const SCROLLINFO& own)
 
 BOOL InitializeSkinSB(HWND hwnd)
 {
-    SkinSBRecord* const found = FindRecord(hwnd);
+    const RecordRef found = FindRecord(hwnd);
     const bool reuse = found && found->released;
     if (!IsWindow(hwnd) || (found && !reuse))
         return FALSE;
-    auto rec = std::make_unique<SkinSBRecord>();
+    auto rec = std::make_shared<SkinSBRecord>();
     for (int bar = 0; bar < 2; ++bar) {
         SkinSBBar& b = rec->bars[bar];
         b.info = SCROLLINFO{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
@@ -406,7 +426,7 @@ BOOL InitializeSkinSB(HWND hwnd)
         // The released procedure still sits in the chain, under a subclass that came later:
         // the bars take up their place there again.
         raw->savedProc = found->savedProc;
-        std::unique_ptr<SkinSBRecord> old;
+        RecordRef old;
         {
             std::lock_guard<std::mutex> g(RecordsLock());
             old = std::move(Records()[hwnd]);
@@ -428,7 +448,7 @@ BOOL InitializeSkinSB(HWND hwnd)
 
 HRESULT UninitializeSkinSB(HWND hwnd)
 {
-    SkinSBRecord* const rec = FindRecord(hwnd);
+    const RecordRef rec = FindRecord(hwnd);
     if (!rec || rec->released)
         return E_FAIL;
     skinsb::ForgetWindow(hwnd);
@@ -514,7 +534,7 @@ BOOL SkinSB_GetScrollRange(HWND hwnd, int bar, LPINT minPos, LPINT maxPos)
 
 int SkinSB_SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw)
 {
-    SkinSBRecord* rec = skinsb::RecordOf(hwnd);
+    const RecordRef rec = KeepRecord(hwnd);
     SkinSBBar* b = BarOf(hwnd, bar);
     if (!b)
         return System<int(WINAPI*)(HWND, int, LPCSCROLLINFO, BOOL)>(skin::kHookSetScrollInfo)(hwnd, bar, info, redraw);
@@ -581,7 +601,7 @@ BOOL SkinSB_SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redr
 
 BOOL SkinSB_ShowScrollBar(HWND hwnd, int bar, BOOL show)
 {
-    SkinSBRecord* rec = skinsb::RecordOf(hwnd);
+    const RecordRef rec = KeepRecord(hwnd);
     int first, last;
     if (!rec || !BarSpan(bar, first, last))
         return System<BOOL(WINAPI*)(HWND, int, BOOL)>(skin::kHookShowScrollBar)(hwnd, bar, show);
@@ -635,7 +655,15 @@ R OnBarsThread(HWND hwnd, R unreached, F&& call)
     return result;
 }
 
-BOOL OwnerInitialize(HWND h) { return OnBarsThread<BOOL>(h, FALSE, [&] { return InitializeSkinSB(h); }); }
+BOOL OwnerInitialize(HWND h)
+{
+    // Subclassing belongs to the window's thread: a window whose thread takes no work gets none.
+    if (!IsWindow(h) || GetWindowThreadProcessId(h, nullptr) == GetCurrentThreadId())
+        return InitializeSkinSB(h);
+    BOOL result = FALSE;
+    SkinRunOnWindowThread(h, [&] { result = InitializeSkinSB(h); });
+    return result;
+}
 HRESULT OwnerUninitialize(HWND h) { return OnBarsThread<HRESULT>(h, E_FAIL, [&] { return UninitializeSkinSB(h); }); }
 BOOL OwnerSetSize(HWND h, int bar, int arrow, int thickness)
 {

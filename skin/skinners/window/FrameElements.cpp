@@ -246,8 +246,11 @@ std::string CSkinArea::GetTooltipText()
         return CSkinElement::GetTooltipText();
     NMTTDISPINFOA info;
     std::memset(&info, 0, sizeof info);
-    CSkinTooltip* tip = GetSkinTooltip();
-    info.hdr.hwndFrom = tip ? tip->GetHwnd() : nullptr;
+    {
+        const CElementTooltipRef held;
+        auto* tip = dynamic_cast<CSkinWindow*>(held.get());
+        info.hdr.hwndFrom = tip ? tip->GetHwnd() : nullptr;
+    }
     info.hdr.idFrom = GetCommandId();
     info.hdr.code = TTN_GETDISPINFOA;
     info.uFlags = TTF_IDISHWND;
@@ -269,7 +272,7 @@ std::string CSkinArea::GetTooltipText()
 
 void CSkinArea::ShowTooltip()
 {
-    ISkinElementTooltip* tip = GetSkinElementTooltip();
+    const CElementTooltipRef tip;
     if (m_strName.empty() || !tip)
         return;
     const CSkinLifeline::Watch watch = m_life.Observe();

@@ -1,7 +1,10 @@
 // The skinned tooltip window on the hand-driven clock: delays, placement, its look, the mouse
 // over it, the engine's public functions and requests from another thread.
 #include <atomic>
+#include <chrono>
 #include <thread>
+
+#include "wait_until.h"
 
 #include "markup_test_support.h"
 #include "tooltip_test_support.h"
@@ -235,6 +238,38 @@ TEST_F(TooltipWindow, TheLastShutDownOnAWorkerLeavesTheEngineStartableOnAnyThrea
     }
 }
 
+// A thread that never starts the engine shows and hides the tip over and over while this one,
+// the tip's, ends the engine (freeing the tip) and starts it again: each call finds a tip that
+// stays until it returns, or none.
+TEST_F(TooltipWindow, ShownAndHiddenFromAnotherThreadWhileTheEngineEndsAndStartsAgain)
+{
+    std::atomic<bool> stop{false}, done{false};
+    std::atomic<int> calls{0};
+    std::thread caller([&] {
+        POINT at{60, 60};
+        while (!stop) {
+            ShowSkinTooltip(0, "from another thread", &at);
+            HideSkinTooltip();
+            ++calls;
+        }
+        done = true;
+    });
+    // The caller's calls wait for this thread's answers.
+    const auto pump = [] {
+        WinTestPumpUntilIdle();
+        std::this_thread::yield();
+    };
+    for (int round = 0; round < 40; ++round) {
+        const int seen = calls;
+        EXPECT_TRUE(testwait::Until([&] { return calls != seen; }, std::chrono::seconds(20), pump));
+        ExitSkinLibrary();
+        EXPECT_TRUE(InitSkinLibrary(GetModuleHandleA(nullptr)));
+    }
+    stop = true;
+    EXPECT_TRUE(testwait::Until([&] { return done.load(); }, std::chrono::seconds(20), pump));
+    caller.join();
+}
+
 // A tip destroyed while it is still the elements' tooltip (as at a process exit without the
 // engine's shut-down) first stops being it, before its element part goes.
 TEST(TooltipLifetime, ADestroyedTipIsNoLongerTheElementsTooltip)
@@ -242,7 +277,7 @@ TEST(TooltipLifetime, ADestroyedTipIsNoLongerTheElementsTooltip)
     auto tip = std::make_unique<CSkinTooltip>();
     SetSkinElementTooltip(tip.get());
     tip.reset();
-    EXPECT_EQ(GetSkinElementTooltip(), nullptr);
+    EXPECT_EQ(GetSkinElementTooltip().get(), nullptr);
 }
 
 }  // namespace

@@ -319,7 +319,7 @@ TEST_P(DemoDialogTest, AToolButtonUnderTheMouseOwnsTheTipWhichShowsTheSecondFiel
     WinTestMouseMove(tool, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
     WinTestPumpUntilIdle();
     EXPECT_EQ(skinner->GetTipButton(), 0);
-    ASSERT_NE(GetSkinElementTooltip(), nullptr);
+    ASSERT_NE(GetSkinElementTooltip().get(), nullptr);
     EXPECT_EQ(GetSkinElementTooltip()->GetOwner(), skinner);
     EXPECT_EQ(skinner->GetTooltipText(), "Open a clip");
     // Off the buttons there is no tip to show.

@@ -104,6 +104,18 @@ TEST_F(ScrollBarEngineTest, TheInterceptedFunctionsAnswerFromTheSkinnedBars)
     EXPECT_EQ(GetScrollPos(h, SB_VERT), SystemScrollPos(h, SB_VERT));
 }
 
+TEST_F(ScrollBarEngineTest, TheLastShutDownGivesTheWindowsTheirOwnBarsBack)
+{
+    HWND h = Window();
+    ASSERT_TRUE(SetWindowScrollBarSkin(h, SB_VERT));
+    ExitSkinLibrary();
+    ASSERT_FALSE(SkinEngine::IsStarted());
+    EXPECT_FALSE(IsSkinSBWindow(h));
+    EXPECT_EQ(SetScrollPos(h, SB_VERT, 50, TRUE), 0);
+    EXPECT_EQ(SystemScrollPos(h, SB_VERT), 50);
+    EXPECT_EQ(GetScrollPos(h, SB_VERT), 50);
+}
+
 TEST_F(ScrollBarEngineTest, APlatformListBoxScrollsByItsSkinnedBar)
 {
     skinkit::WindowSpec spec;

@@ -87,4 +87,60 @@ TEST_F(ScrollBarRecordTest, BarsTakenAwayUnderASubclassPassEverythingOnUntilTheW
     }
 }
 
+// The window's own procedure, under the bars' one, answers one message of its frame by
+// destroying the window or by taking the bars away: the bars' procedure goes on after the call
+// with a record that is gone or no longer the window's.
+struct Below {
+    static WNDPROC next;
+    static UINT message;
+    static bool destroy;
+    static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l)
+    {
+        if (message && m == message) {
+            message = 0;
+            if (destroy)
+                DestroyWindow(h);
+            else
+                UninitializeSkinSB(h);
+        }
+        return CallWindowProcA(next, h, m, w, l);
+    }
+};
+WNDPROC Below::next = nullptr;
+UINT Below::message = 0;
+bool Below::destroy = false;
+
+TEST_F(ScrollBarRecordTest, TheWindowAnsweringItsFrameByDestroyingItselfOrTakingTheBarsAway)
+{
+    for (UINT message : {UINT(WM_NCCALCSIZE), UINT(WM_NCPAINT)}) {
+        for (bool destroy : {true, false}) {
+            SCOPED_TRACE(std::string(message == WM_NCCALCSIZE ? "frame size" : "frame paint") +
+                         (destroy ? ", destroyed" : ", bars taken away"));
+            HWND h = MakeScrolled();
+            Below::next = reinterpret_cast<WNDPROC>(
+                SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Below::Proc)));
+            ASSERT_TRUE(InitializeSkinSB(h));
+            WinTestPumpUntilIdle();
+            Below::destroy = destroy;
+            Below::message = message;
+            if (message == WM_NCCALCSIZE)
+                SkinSB_SetSize(h, SB_BOTH, 14, 14);
+            else
+                RedrawWindow(h, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+            EXPECT_EQ(Below::message, 0u);
+            EXPECT_FALSE(IsSkinSBWindow(h));
+            EXPECT_EQ(IsWindow(h), !destroy);
+            if (IsWindow(h)) {
+                // The window works on with its own bars.
+                RedrawWindow(h, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+                EXPECT_EQ(SetScrollPos(h, SB_VERT, 30, TRUE), 0);
+                EXPECT_EQ(GetScrollPos(h, SB_VERT), 30);
+                DestroyWindow(h);
+            }
+            WinTestPumpUntilIdle();
+            EXPECT_EQ(skinsb::RecordCount(), records);
+        }
+    }
+}
+
 }  // namespace
