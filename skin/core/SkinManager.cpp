@@ -463,6 +463,23 @@ BOOL CSkinManager::RemoveSkin(HWND hwnd, BOOL destroying)
 
 // ---- applying a skin ----------------------------------------------------------------------------------
 
+void CSkinManager::DestroyStillMapped(const std::vector<std::pair<HWND, CSkinWindow*>>& entries)
+{
+    std::vector<CSkinWindow*> gone;
+    {
+        std::lock_guard<std::recursive_mutex> g(m_lock);
+        for (auto& entry : entries) {
+            auto it = m_windows.find(entry.first);
+            if (it != m_windows.end() && it->second == entry.second) {
+                gone.push_back(it->second);
+                m_windows.erase(it);
+            }
+        }
+    }
+    for (CSkinWindow* skin : gone)
+        CSkinWindow::Destroy(skin);
+}
+
 bool CSkinManager::IsOvertaken(unsigned generation) const { return m_nGeneration.load() != generation; }
 
 CSkinManager::Reskin CSkinManager::ReskinWindow(HWND hwnd, CSkinWindow* expected, CSkinFile* file,
@@ -585,19 +602,7 @@ int CSkinManager::ApplySkinToAllWindows(CSkinFile* file)
 
     // Skins of the walk no longer attached to their entry's window go. Entries made since are
     // attaches still in progress on their own threads, to objects of the new file.
-    std::vector<CSkinWindow*> stale;
-    {
-        std::lock_guard<std::recursive_mutex> g(m_lock);
-        for (auto& entry : letGo) {
-            auto it = m_windows.find(entry.first);
-            if (it != m_windows.end() && it->second == entry.second) {
-                stale.push_back(it->second);
-                m_windows.erase(it);
-            }
-        }
-    }
-    for (CSkinWindow* skin : stale)
-        CSkinWindow::Destroy(skin);
+    DestroyStillMapped(letGo);
 
     if (IsOvertaken(generation))
         SettleSkins(file);
@@ -646,19 +651,7 @@ void CSkinManager::Cleanup()
             if (!SkinRunOnWindowThread(hwnd, detach))
                 detach();
         }
-        std::vector<CSkinWindow*> skins;
-        {
-            std::lock_guard<std::recursive_mutex> g(m_lock);
-            for (auto& entry : windows) {
-                auto it = m_windows.find(entry.first);
-                if (it != m_windows.end() && it->second == entry.second) {
-                    skins.push_back(it->second);
-                    m_windows.erase(it);
-                }
-            }
-        }
-        for (CSkinWindow* skin : skins)
-            CSkinWindow::Destroy(skin);
+        DestroyStillMapped(windows);
     }
     RetireFile(old);
 }

@@ -132,6 +132,9 @@ private:
     // One window of a change, on the window's thread: told of the new colours, then given the
     // file's object for its skin.
     Reskin ReskinWindow(HWND hwnd, CSkinWindow* expected, CSkinFile* file, unsigned generation);
+    // Takes the entries whose window the map still gives to the same skin out of the map, then
+    // frees those skins (entries made since belong to whoever made them).
+    void DestroyStillMapped(const std::vector<std::pair<HWND, CSkinWindow*>>& entries);
     // A newer change or a clean-up began after the one of this generation.
     bool IsOvertaken(unsigned generation) const;
     // After a change was overtaken: skins still drawing from its file get the current file's
