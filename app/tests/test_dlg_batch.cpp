@@ -243,8 +243,10 @@ TEST_F(DlgBatch, AStopTheEngineMissedIsPassedOnAtTheNextProgress) {
     AddFiles("long.avi\nb.avi");
     SetOutputFolder(scratch / "out");
     int reports = 0;
+    // A report a packet: the stop comes once a few seconds are through, so that pictures have
+    // left the decoders and the encoder (a stop drops what they still hold).
     dlg.onBatchMessage = [&](UINT msg, WPARAM, LPARAM, LRESULT) {
-        if (msg == WM_BATCH_PROGRESS && ++reports == 1) dlg.StopUnheardByTheEngine();
+        if (msg == WM_BATCH_PROGRESS && ++reports == 150) dlg.StopUnheardByTheEngine();
     };
     // A second report must come before the clip's end, not only on a slow machine.
     RacingReports racing;
